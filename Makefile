@@ -1,0 +1,29 @@
+# orvel: `make demo` and `make test` are all a fresh machine needs.
+JOBS ?= $(shell nproc)
+
+.PHONY: setup build test demo bench clean
+
+setup:
+	@tools/setup.sh
+
+build: setup
+	cmake --preset debug
+	cmake --build --preset debug -j $(JOBS)
+
+test: setup
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+demo: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	./build/release/examples/orvel-demo
+
+bench: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	./build/release/bench/orvel-bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,57 @@
+#include "engine/core/object.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+int g_nextInstanceId = 1;
+}
+
+Object::Object() : id_(g_nextInstanceId++), life_(new detail::Life{this, 1}) {}
+
+Object::Object(std::string name) : Object() { name_ = std::move(name); }
+
+Object::~Object() {
+  life_->object = nullptr;
+  if (--life_->refs == 0) delete life_;
+}
+
+void Object::markDead() { life_->object = nullptr; }
+
+void Object::destroyNow() { markDead(); }
+
+void Object::Destroy(Object* object, float delay) {
+  if (!object || !object->alive()) return;
+  if (World* world = World::currentOrNull()) {
+    world->destroy(object, delay);
+  } else {
+    DestroyImmediate(object);
+  }
+}
+
+void Object::DestroyImmediate(Object* object) {
+  if (!object || !object->alive()) return;
+  if (World* world = World::currentOrNull()) {
+    world->destroyImmediate(object);
+  } else if (!object->dying_) {
+    object->dying_ = true;
+    object->destroyNow();
+  }
+}
+
+std::string Object::typeName() const {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> demangled(
+      abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), &std::free);
+  return status == 0 && demangled ? std::string(demangled.get()) : std::string(typeid(*this).name());
+}
+
+std::string Object::toString() const { return name() + " (" + std::string(typeName()) + ")"; }
+
+}  // namespace engine
