@@ -75,7 +75,8 @@ class Component : public Object {
   uint64_t sequence_ = 0;
   int executionOrder_ = 0;
   uint8_t events_ = 0;
-  uint8_t listed_ = 0;    // lists that hold an entry for this component (until compaction)
+  uint8_t listed_ = 0;    // lists that hold an entry for this component (in items or pending)
+  int32_t slot_[3] = {-1, -1, -1};  // index in each list's items, -1 while pending
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

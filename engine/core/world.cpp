@@ -95,17 +95,17 @@ void World::runFrame(float dt) {
       clock_.deltaTime = clock_.fixedDeltaTime;
       clock_.fixedTime += clock_.fixedDeltaTime;
       runHooks(FramePhase::FixedStep);
-      runList<&Component::fixedUpdate>(fixed_, kEventFixedUpdate);
+      runList<&Component::fixedUpdate>(fixed_);
       clock_.inFixedStep = false;
       clock_.deltaTime = scaled;
     }
   }
   // 2. starts, 3. per-frame updates, 4. routines, 5. tweens, 6. after-frame updates
   runStarts();
-  runList<&Component::update>(update_, kEventUpdate);
+  runList<&Component::update>(update_);
   runRoutines(false);
   runHooks(FramePhase::Tweens);
-  runList<&Component::lateUpdate>(late_, kEventLateUpdate);
+  runList<&Component::lateUpdate>(late_);
   // 7. rendering, 8. end-of-frame routines, 9. deferred destruction
   runHooks(FramePhase::Render);
   runRoutines(true);
@@ -152,58 +152,72 @@ void World::runStarts() {
 }
 
 template <void (Component::*Event)()>
-void World::runList(EventList& list, uint8_t bit) {
+void World::runList(EventList& list) {
   mergePending(list);
   // Entries added while iterating go to `pending`, so `items` never reallocates here.
   const size_t n = list.items.size();
   Component* const* items = list.items.data();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = items[i];
-    if (c->runnable_) (c->*Event)();
+    if (Component* c = items[i]) (c->*Event)();
   }
-  if (list.dirty) compact(list, bit);
+  if (list.dirty) compact(list);
 }
 
 void World::mergePending(EventList& list) {
   if (list.pending.empty()) return;
+  const uint8_t bit = list.bit;
+  std::erase_if(list.pending, [bit](Component* c) {
+    if (c->runnable_ && c->alive()) return false;
+    c->listed_ &= static_cast<uint8_t>(~bit);
+    return true;
+  });
   std::sort(list.pending.begin(), list.pending.end(), byOrder);
+  if (list.dirty) compact(list);
   size_t mid = list.items.size();
   list.items.insert(list.items.end(), list.pending.begin(), list.pending.end());
   list.pending.clear();
   std::inplace_merge(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(mid), list.items.end(),
                      byOrder);
+  reindex(list);
 }
 
-void World::compact(EventList& list, uint8_t bit) {
-  auto drop = [bit](Component* c) {
-    if (c->runnable_ && c->alive()) return false;
+void World::compact(EventList& list) {
+  std::erase(list.items, nullptr);
+  const uint8_t bit = list.bit;
+  std::erase_if(list.pending, [bit](Component* c) {
+    if (c->alive()) return false;
     c->listed_ &= static_cast<uint8_t>(~bit);
     return true;
-  };
-  std::erase_if(list.items, drop);
-  std::erase_if(list.pending, drop);
+  });
   list.dirty = false;
+  reindex(list);
+}
+
+void World::reindex(EventList& list) {
+  for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->slot_[list.index] = static_cast<int32_t>(i);
 }
 
 void World::makeRunnable(Component* c) {
   c->runnable_ = true;
-  auto add = [c](EventList& list, uint8_t bit) {
-    if (!(c->events_ & bit)) return;
-    if (!(c->listed_ & bit)) {
-      c->listed_ |= bit;
-      list.pending.push_back(c);
-    }
-  };
-  add(update_, kEventUpdate);
-  add(late_, kEventLateUpdate);
-  add(fixed_, kEventFixedUpdate);
+  for (EventList* list : {&update_, &late_, &fixed_}) {
+    if (!(c->events_ & list->bit) || (c->listed_ & list->bit)) continue;
+    c->listed_ |= list->bit;
+    c->slot_[list->index] = -1;
+    list->pending.push_back(c);
+  }
 }
 
 void World::makeNotRunnable(Component* c) {
   c->runnable_ = false;
-  if (c->listed_ & kEventUpdate) update_.dirty = true;
-  if (c->listed_ & kEventLateUpdate) late_.dirty = true;
-  if (c->listed_ & kEventFixedUpdate) fixed_.dirty = true;
+  for (EventList* list : {&update_, &late_, &fixed_}) {
+    if (!(c->listed_ & list->bit)) continue;
+    int32_t slot = c->slot_[list->index];
+    if (slot < 0) continue;  // pending: dropped at the next merge
+    list->items[static_cast<size_t>(slot)] = nullptr;
+    c->slot_[list->index] = -1;
+    c->listed_ &= static_cast<uint8_t>(~list->bit);
+    list->dirty = true;
+  }
 }
 
 // ---- lifecycle ----
@@ -536,9 +550,9 @@ void World::destroyObjectTree(SceneObject* root) {
 
 void World::collectDestroyed() {
   if (graveyard_.empty() || busy_ > 0) return;
-  compact(update_, kEventUpdate);
-  compact(late_, kEventLateUpdate);
-  compact(fixed_, kEventFixedUpdate);
+  compact(update_);
+  compact(late_);
+  compact(fixed_);
   std::erase_if(startQueue_, [](Component* c) { return !c->alive(); });
   // Freeing may run destructors that destroy more; loop until quiet.
   while (!graveyard_.empty()) {

@@ -120,18 +120,23 @@ class World {
     FramePhase phase;
     std::function<void()> fn;
   };
+  // Components that receive one frame event. `items` holds only runnable components
+  // (a slot is nulled when one stops), so the pass touches nothing but the list and the call.
   struct EventList {
-    std::vector<Component*> items;    // sorted by execution order, then creation
-    std::vector<Component*> pending;  // enabled this frame; merged before the next pass
-    bool dirty = false;               // entries to compact
+    int index;                        // into Component::slot_
+    uint8_t bit;
+    std::vector<Component*> items;    // sorted by execution order, then creation; null = gone
+    std::vector<Component*> pending;  // became runnable since the last pass
+    bool dirty = false;               // null slots to compact
   };
 
   void runFrame(float dt);
   void runStarts();
   template <void (Component::*Event)()>
-  void runList(EventList& list, uint8_t bit);
+  void runList(EventList& list);
   void mergePending(EventList& list);
-  void compact(EventList& list, uint8_t bit);
+  void compact(EventList& list);
+  void reindex(EventList& list);
   void makeRunnable(Component* c);
   void makeNotRunnable(Component* c);
   void enableComponent(Component* c);
@@ -154,7 +159,9 @@ class World {
   uint64_t nextSequence_ = 1;
 
   std::vector<Component*> startQueue_;
-  EventList update_, late_, fixed_;
+  EventList update_{0, kEventUpdate, {}, {}, false};
+  EventList late_{1, kEventLateUpdate, {}, {}, false};
+  EventList fixed_{2, kEventFixedUpdate, {}, {}, false};
 
   std::vector<RoutineEntry> routines_;
   uint64_t nextRoutineId_ = 1;
