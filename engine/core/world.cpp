@@ -15,6 +15,18 @@ bool byOrder(const Component* a, const Component* b) {
 }
 }  // namespace
 
+// A throwing handler is logged and the frame goes on, as for any failing component.
+template <class Fn>
+void guarded(Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::exception(e.what());
+  } catch (...) {
+    Log::exception("unknown exception in a component handler");
+  }
+}
+
 struct World::RoutineEntry {
   uint64_t id = 0;
   Routine::Handle handle;
@@ -144,7 +156,7 @@ void World::runStarts() {
       c->startQueued_ = false;
       if (!c->alive() || c->started_ || !c->enabledCalled_) continue;
       c->started_ = true;
-      c->start();
+      guarded([c] { c->start(); });
       if (c->alive() && c->enabledCalled_) makeRunnable(c);
     }
     startScratch_.clear();
@@ -158,7 +170,7 @@ void World::runList(EventList& list) {
   const size_t n = list.items.size();
   Component* const* items = list.items.data();
   for (size_t i = 0; i < n; ++i) {
-    if (Component* c = items[i]) (c->*Event)();
+    if (Component* c = items[i]) guarded([c] { (c->*Event)(); });
   }
   if (list.dirty) compact(list);
 }
@@ -226,14 +238,14 @@ void World::awakeComponent(Component* c) {
   if (c->awoken_ || !c->alive()) return;
   c->awoken_ = true;
   BusyScope busy(busy_);
-  c->awake();
+  guarded([c] { c->awake(); });
 }
 
 void World::enableComponent(Component* c) {
   if (c->enabledCalled_ || !c->alive()) return;
   c->enabledCalled_ = true;
   BusyScope busy(busy_);
-  c->onEnable();
+  guarded([c] { c->onEnable(); });
   if (!c->alive() || !c->enabledCalled_) return;
   if (!c->started_) {
     if (!c->startQueued_) {
@@ -250,7 +262,7 @@ void World::disableComponent(Component* c) {
   c->enabledCalled_ = false;
   makeNotRunnable(c);
   BusyScope busy(busy_);
-  c->onDisable();
+  guarded([c] { c->onDisable(); });
 }
 
 void World::attachComponent(SceneObject* object, Component* c) {
@@ -480,7 +492,7 @@ void World::destroyComponent(Component* c) {
     BusyScope busy(busy_);
     disableComponent(c);
     stopAllRoutines(c);
-    if (c->awoken_) c->onDestroy();
+    if (c->awoken_) guarded([c] { c->onDestroy(); });
   }
   c->destroyNow();
   makeNotRunnable(c);
@@ -518,7 +530,7 @@ void World::destroyObjectTree(SceneObject* root) {
         Component* c = o->components_[i].get();
         if (!c->dying_) {
           c->dying_ = true;
-          if (c->awoken_) c->onDestroy();
+          if (c->awoken_) guarded([c] { c->onDestroy(); });
         }
       }
     }
@@ -583,18 +595,18 @@ void forEachActiveComponent(const World& world, Fn&& fn) {
 
 void World::sendApplicationPause(bool paused) {
   BusyScope busy(busy_);
-  forEachActiveComponent(*this, [paused](Component* c) { c->onApplicationPause(paused); });
+  forEachActiveComponent(*this, [paused](Component* c) { guarded([&] { c->onApplicationPause(paused); }); });
 }
 
 void World::sendApplicationFocus(bool focused) {
   BusyScope busy(busy_);
-  forEachActiveComponent(*this, [focused](Component* c) { c->onApplicationFocus(focused); });
+  forEachActiveComponent(*this, [focused](Component* c) { guarded([&] { c->onApplicationFocus(focused); }); });
 }
 
 void World::sendApplicationQuit() {
   {
     BusyScope busy(busy_);
-    forEachActiveComponent(*this, [](Component* c) { c->onApplicationQuit(); });
+    forEachActiveComponent(*this, [](Component* c) { guarded([c] { c->onApplicationQuit(); }); });
   }
   collectDestroyed();
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -215,4 +216,19 @@ TEST(RefTest, HandlesReadNullAfterDestroyAndCompareByObject) {
   EXPECT_FALSE(copy);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(LifecycleTest, ThrowingHandlerIsLoggedAndTheFrameGoesOn) {
+  struct Thrower : engine::Behaviour {
+    void update() override { throw std::runtime_error("bad update"); }
+  };
+  world.createObject("t")->addComponent<Thrower>();
+  add(world.createObject("o"), "after");
+  engine::LogCapture capture;
+  world.step(0.01f);
+  EXPECT_EQ(capture.count(engine::LogLevel::Exception), 1);
+  EXPECT_TRUE(capture.contains("bad update"));
+  EXPECT_EQ(take(), (Events{"after:awake", "after:enable", "after:start", "after:update", "after:late"}));
+}
 }  // namespace
