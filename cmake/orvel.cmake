@@ -21,7 +21,7 @@ function(orvel_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE orvel_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "ORVEL_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;ORVEL_LIB_DIR=${CMAKE_BINARY_DIR}/lib")
+                       PROPERTIES ENVIRONMENT "ORVEL_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
   if(TARGET core_engine)
     add_dependencies(${name} core_engine)
   endif()
