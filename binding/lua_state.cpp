@@ -177,7 +177,11 @@ void LuaState::endModule() {
 }
 
 void LuaState::start() {
-  luaL_openlibs(L_);
+  // The core engine may have opened them already; reopening would reset package.path.
+  lua_getglobal(L_, "package");
+  bool open = lua_istable(L_, -1);
+  lua_pop(L_, 1);
+  if (!open) luaL_openlibs(L_);
   top_ = lua_gettop(L_);
 }
 

@@ -2,12 +2,14 @@
 // The registry of reflected classes. Every user — the Lua binding, content files, instantiate,
 // send-message, revert records, curve clips — reads members from here.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/meta/value.h"
@@ -28,6 +30,12 @@ struct TypeDesc {
   const Enum* enumeration = nullptr;  // enums travel as Int
   std::shared_ptr<const TypeDesc> element;  // List element, Map value
   std::string name;                // "float", "string", "List<string>", "engine.Transform", ...
+  std::shared_ptr<const TypeDesc> key;  // Map key (string or an integer type)
+  bool any = false;                // a meta::Value: takes every kind
+  // How well a value fits: 0 does not convert, 1 converts, 2 exact. Overload choice uses it.
+  int (*match)(const Value& value) = nullptr;
+  // The C++ type behind `cls` / `enumeration`: classes registered later are filled in then.
+  std::optional<std::type_index> cppType;
 };
 
 struct Param {
@@ -48,6 +56,7 @@ struct Field {
   std::function<bool(void* self, const Value& value, std::string* error)> set;
   void* luaGet = nullptr;  // direct script thunks, filled by the binding layer's registration
   void* luaSet = nullptr;
+  const Class* owner = nullptr;  // the class that declares it: Class::adjust(self, owner)
 };
 
 // A property is a field with getter/setter functions; `set` is empty when read-only.
@@ -63,6 +72,8 @@ struct Method {
   std::function<bool(void* self, std::span<Value> args, Value& result, std::string* error)> invoke;
   void* luaThunk = nullptr;
   size_t requiredCount() const;  // parameters without default that are not out
+  const Class* owner = nullptr;  // the class that declares it
+  size_t inCount() const;        // parameters that are not out
 };
 
 struct Constructor {
@@ -121,6 +132,17 @@ class Class {
   // True when `object`'s dynamic type is this class or derives from it.
   bool isInstance(const engine::Object& object) const;
 
+  // How values of this class travel: Object for engine objects, Instance for records,
+  // Vector3, Color, ... for the math types.
+  Kind valueKind() const { return valueKind_; }
+  // Further bases outside the main chain (interfaces a component implements), searched after it.
+  const std::vector<const Class*>& interfaces() const { return interfaces_; }
+  // `self` for a member declared on `owner` (this class when null), from an engine object.
+  void* selfFor(engine::Object* object, const Class* owner = nullptr) const;
+  // `self` as this class of what `value` holds (object, record or math value); null when it is
+  // not of this class. Math values are edited in place inside `value`.
+  void* selfOf(Value& value) const;
+
  private:
   friend class Registry;
   template <class T, class B>
@@ -134,6 +156,10 @@ class Class {
   std::function<InstanceValue()> createInstance_;
   std::function<void*(engine::Object*)> fromObject_;
   std::function<void*(void*)> toBase_;
+  std::function<void*(Value&)> fromValue_;
+  Kind valueKind_ = Kind::Instance;
+  std::vector<const Class*> interfaces_;
+  std::vector<std::function<void*(void*)>> toInterface_;
   std::vector<Field> fields_;
   std::vector<Property> properties_;
   std::vector<std::vector<Method>> methods_;
@@ -143,6 +169,11 @@ class Class {
 
 class Registry {
  public:
+  Registry();
+  ~Registry();
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+
   // The process-wide registry; the engine's own classes are registered on first use.
   static Registry& get();
 
@@ -165,11 +196,29 @@ class Registry {
   const Enum& addEnum(std::string name, std::vector<std::pair<std::string, int64_t>> values,
                       std::type_index type);
   const Enum* findEnum(std::type_index type) const;
+  // Fills type descriptions whose class or enum was registered after them (addModule does it).
+  void resolveTypes();
+  void resolveTypes(Class& cls);
+  // Per-type pointers the builder keeps for fast conversions; cleared when this registry goes.
+  void trackSlot(const Class** slot);
+  void trackSlot(const Enum** slot);
 
  private:
+  void resolve(TypeDesc& type) const;
+
   std::vector<std::unique_ptr<Class>> classes_;
   std::vector<std::unique_ptr<Enum>> enumList_;
   std::vector<std::string> modules_;
+  std::map<std::string, Class*, std::less<>> byName_;
+  std::unordered_map<std::type_index, Class*> byType_;
+  std::map<std::string, const Enum*, std::less<>> enumByName_;
+  std::unordered_map<std::type_index, const Enum*> enumByType_;
+  mutable std::unordered_map<std::type_index, const Class*> classOfCache_;
+  std::vector<const Class**> classSlots_;
+  std::vector<const Enum**> enumSlots_;
 };
+
+// Registers the engine's own classes (objects, scene objects, components, transforms, math values).
+void registerCoreTypes(Registry& registry);
 
 }  // namespace engine::meta

@@ -3,6 +3,7 @@
 // object handles, boxed records, lists, maps, handlers and opaque script values.
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
@@ -144,5 +145,17 @@ class Value {
  private:
   Storage v_;
 };
+
+// "<text> (<kind>)", for test failures and logs.
+std::ostream& operator<<(std::ostream& os, const Value& value);
+
+// What a value holds, for error texts: "null", "boolean", "number", "string", "Vector3",
+// the class name of an object or record, "list", "map", "function".
+std::string describeType(const Value& value);
+
+// Owned lists and maps of plain values (script tables, remapped copies). Map keys are text or
+// integers; integer keys of either width are the same key.
+std::shared_ptr<ListAccess> makeList(std::vector<Value> items = {});
+std::shared_ptr<MapAccess> makeMap(std::vector<std::pair<Value, Value>> entries = {});
 
 }  // namespace engine::meta

@@ -70,4 +70,10 @@ class Prefs {
   mutable std::recursive_mutex mutex_;
 };
 
+namespace meta {
+class Registry;
+}
+// engine.Prefs for scripts.
+void registerPrefsTypes(meta::Registry& registry);
+
 }  // namespace engine

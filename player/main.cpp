@@ -1,0 +1,218 @@
+// orvel-player: loads a content folder's first scene, steps the engine headless, then quits
+// the application the way a phone would.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/content/resources.h"
+#include "engine/content/scene_file.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
+#include "host/native_core_engine.h"
+#include "host/orvel_engine.h"
+#include "player/modules.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: orvel-player [--content DIR] [--scene PATH] [--frames N | --seconds S] [--dt SECONDS]\n"
+    "                    [--realtime] [--platform win|macOS|iOS|android] [--screen WxH]\n"
+    "                    [--capture DIR [--every N]] [--audio-out FILE.wav] [--trace FILE.json] [--quiet]\n"
+    "\n"
+    "Plays a content folder headless. DIR becomes the working directory, so the scripts' read-only\n"
+    "path \"./\" is the content folder. The first scene (default scenes/first.json) carries the\n"
+    "bootstrap component that boots the script host.\n"
+    "\n"
+    "  --content DIR      content folder (default: the current directory)\n"
+    "  --scene PATH       scene file relative to the content folder (default: scenes/first.json)\n"
+    "  --frames N         step N frames, then quit\n"
+    "  --seconds S        step frames until S seconds of frame time have passed, then quit\n"
+    "                     (without either: step until a script calls engine.Application.Quit)\n"
+    "  --dt SECONDS       length of one frame (default: 1/60)\n"
+    "  --realtime         also pace the frames to the wall clock\n"
+    "  --platform NAME    the running platform the scripts see (default: macOS)\n"
+    "  --screen WxH       screen size in pixels (default: 1280x720)\n"
+    "  --capture DIR      write the screen as PNG every N frames (--every, default 1)\n"
+    "  --audio-out FILE   write the audio mix as WAV\n"
+    "  --trace FILE       write frames and service events as trace-event JSON\n"
+    "  --quiet            only warnings and errors on stderr\n"
+    "  --help             this text\n"
+    "\n"
+    "Exit code: the code given to engine.Application.Quit, else 0; 1 when the boot failed or a\n"
+    "Lua error reached the host; 2 for a bad command line.\n";
+
+struct Options {
+  std::filesystem::path content = ".";
+  std::string scene = "scenes/first.json";
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  double dt = 1.0 / 60.0;
+  bool realtime = false;
+  engine::RuntimePlatform platform = engine::RuntimePlatform::OSXPlayer;
+  int width = 1280;
+  int height = 720;
+  std::optional<std::filesystem::path> capture;
+  int every = 1;
+  std::optional<std::filesystem::path> audioOut;
+  std::optional<std::filesystem::path> trace;
+  bool quiet = false;
+};
+
+[[noreturn]] void usageError(const std::string& message) {
+  std::fprintf(stderr, "orvel-player: %s\n\n%s", message.c_str(), kUsage);
+  std::exit(2);
+}
+
+double number(const char* flag, const char* text) {
+  char* end = nullptr;
+  double v = std::strtod(text, &end);
+  if (!text[0] || *end) usageError(std::string(flag) + " needs a number, got '" + text + "'");
+  return v;
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> const char* {
+      if (i + 1 >= argc) usageError(a + " needs a value");
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (a == "--content") {
+      o.content = next();
+    } else if (a == "--scene") {
+      o.scene = next();
+    } else if (a == "--frames") {
+      double n = number("--frames", next());
+      if (n < 0) usageError("--frames must not be negative");
+      o.frames = static_cast<long>(n);
+    } else if (a == "--seconds") {
+      o.seconds = number("--seconds", next());
+    } else if (a == "--dt") {
+      o.dt = number("--dt", next());
+      if (!(o.dt > 0)) usageError("--dt must be positive");
+    } else if (a == "--realtime") {
+      o.realtime = true;
+    } else if (a == "--platform") {
+      std::string name = next();
+      auto p = engine::parsePlatform(name);
+      if (!p) usageError("unknown platform '" + name + "'");
+      o.platform = *p;
+    } else if (a == "--screen") {
+      std::string s = next();
+      if (std::sscanf(s.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
+        usageError("--screen takes WxH, got '" + s + "'");
+      }
+    } else if (a == "--capture") {
+      o.capture = next();
+    } else if (a == "--every") {
+      o.every = static_cast<int>(number("--every", next()));
+      if (o.every < 1) usageError("--every must be at least 1");
+    } else if (a == "--audio-out") {
+      o.audioOut = next();
+    } else if (a == "--trace") {
+      o.trace = next();
+    } else if (a == "--quiet") {
+      o.quiet = true;
+    } else {
+      usageError("unknown option '" + a + "'");
+    }
+  }
+  if (o.frames && o.seconds) usageError("--frames and --seconds exclude each other");
+  return o;
+}
+
+std::filesystem::path executableDir() {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path(".") : self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options = parse(argc, argv);
+  if (options.capture) usageError("--capture needs the renderer, which this build does not have yet");
+  if (options.audioOut) usageError("--audio-out needs the audio mixer, which this build does not have yet");
+
+  // Resolve paths given on the command line before moving into the content folder.
+  std::filesystem::path exeDir = executableDir();
+  if (options.trace) options.trace = std::filesystem::absolute(*options.trace);
+  std::error_code ec;
+  std::filesystem::current_path(options.content, ec);
+  if (ec) {
+    std::fprintf(stderr, "orvel-player: cannot enter the content folder %s: %s\n", options.content.c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+  if (options.quiet) engine::Log::setStderrLevel(engine::LogLevel::Warning);
+
+  int exceptions = 0;
+  engine::Log::addListener([&](engine::LogLevel level, std::string_view) {
+    if (level == engine::LogLevel::Exception) ++exceptions;
+  });
+
+  orvel::NativeCoreEngine::addSearchDirectory(exeDir);
+  orvel::NativeCoreEngine::addSearchDirectory(exeDir / ".." / "lib");
+  orvel::player::registerModules();
+  engine::Application::setPlatform(options.platform);
+  engine::Application::setScreenSize(options.width, options.height);
+  engine::Application::setPaths("./write/persistent", "./", "./", "./write/cache");
+  engine::content::Resources::setRoot(".");
+  engine::Prefs::open(engine::Application::persistentDataPath());
+  if (options.trace) engine::Trace::start(*options.trace);
+
+  int status = 0;
+  {
+    engine::World world;
+    auto loaded = engine::content::loadScene(world, options.scene);
+    if (!loaded) {
+      std::fprintf(stderr, "orvel-player: %s\n", loaded.error.c_str());
+      return 1;
+    }
+
+    const float dt = static_cast<float>(options.dt);
+    auto wallStart = std::chrono::steady_clock::now();
+    long frame = 0;
+    double elapsed = 0;
+    while (true) {
+      if (options.frames && frame >= *options.frames) break;
+      if (options.seconds && elapsed >= *options.seconds - 1e-9) break;
+      if (!options.frames && !options.seconds && engine::Application::quitRequested()) break;
+      double frameStart = world.clock().realtimeSinceStartup;
+      auto wallFrame = std::chrono::steady_clock::now();
+      world.step(dt);
+      if (engine::Trace::enabled()) {
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallFrame).count();
+        engine::Trace::complete("frame " + std::to_string(world.frameCount()), "frame", frameStart, wall);
+      }
+      ++frame;
+      elapsed += options.dt;
+      if (frame == 1 && orvel::OrvelEngine::instance() && !orvel::OrvelEngine::GetLuaState()) {
+        status = 1;  // the host exists but its VM never came up: the boot failed
+        break;
+      }
+      if (options.realtime) {
+        std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(elapsed));
+      }
+      if ((options.frames || options.seconds) && engine::Application::quitRequested()) break;
+    }
+    world.sendApplicationQuit();
+  }
+  if (options.trace && !engine::Trace::stop()) status = 1;
+  if (status == 0 && exceptions > 0) status = 1;
+  if (status == 0 && engine::Application::quitRequested()) status = engine::Application::exitCode();
+  return status;
+}
