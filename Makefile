@@ -18,7 +18,7 @@ test: setup
 demo: setup
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	./build/release/examples/orvel-demo
+	./build/release/bin/orvel-player --content examples/demo
 
 bench: setup
 	cmake --preset release

@@ -195,6 +195,12 @@ int valueEq(lua_State* L) {
   return 1;
 }
 
+// Tells our userdata from anybody else's (see meta::lua::toBox).
+void markMetatable(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<void*>(engine::meta::lua::boxMarker()));
+  lua_rawseti(L, -2, 1);
+}
+
 void setCommonMeta(lua_State* L) {
   // One function object per metamethod, shared by every metatable, so __eq works across classes.
   static const struct {
@@ -290,14 +296,7 @@ std::string luaTypeName(lua_State* L, int index) {
   return luaL_typename(L, index);
 }
 
-Box* toBox(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
-  if (!lua_getmetatable(L, index)) return nullptr;
-  lua_getfield(L, -1, "__orvel");
-  bool ours = lua_toboolean(L, -1);
-  lua_pop(L, 2);
-  return ours ? static_cast<Box*>(lua_touserdata(L, index)) : nullptr;
-}
+Box* toBox(lua_State* L, int index) { return engine::meta::lua::toBox(L, index); }
 
 Value readAny(lua_State* L, int index) {
   index = absIndex(L, index);
@@ -581,7 +580,7 @@ void* selfFor(lua_State* L, int index, const Class* owner, const std::string& me
     return inst->cls->adjust(inst->ptr.get(), owner);
   }
   // Value kinds (vectors, colours): members see the boxed value itself.
-  return &box->value.storage();
+  return std::visit([](auto& held) -> void* { return &held; }, box->value.storage());
 }
 
 // ---- calls ----
@@ -697,6 +696,13 @@ fail:
 void pushMethodClosure(lua_State* L, const FoundMethods& found) {
   lua_pushlightuserdata(L, const_cast<std::vector<Method>*>(found.overloads));
   lua_pushlightuserdata(L, const_cast<Class*>(found.owner));
+  const Method& only = found.overloads->front();
+  if (found.overloads->size() == 1 && only.luaThunk && !only.isStatic) {
+    // The direct thunk, which falls back on callMethod (same first two upvalues) when it must.
+    lua_pushlightuserdata(L, only.luaData.get());
+    lua_pushcclosure(L, reinterpret_cast<lua_CFunction>(only.luaThunk), 3);
+    return;
+  }
   lua_pushcclosure(L, callMethod, 2);
 }
 
@@ -743,52 +749,89 @@ int setField(lua_State* L, const FoundField& found, void* self, int valueIndex) 
 
 // ---- instance metatables ----
 
-// __index(self, key): methods are cached in the metatable's "methods" table.
-int instanceIndex(lua_State* L) {
-  const auto* cls = static_cast<const Class*>(lua_touserdata(L, lua_upvalueindex(1)));
-  // upvalue 2: the methods cache
-  lua_pushvalue(L, 2);
-  lua_rawget(L, lua_upvalueindex(2));
-  if (!lua_isnil(L, -1)) return 1;
-  lua_pop(L, 1);
-  if (lua_type(L, 2) != LUA_TSTRING) {
-    lua_pushnil(L);
+int readField(lua_State* L, const FoundField& field) {
+  if (field.field->luaGet &&
+      reinterpret_cast<engine::meta::lua::GetThunk>(field.field->luaGet)(L, field.field->luaGetData.get())) {
     return 1;
   }
-  std::string key = lua_tostring(L, 2);
-  FoundMethods methods = findMethods(cls, key);
-  if (methods.overloads) {
-    pushMethodClosure(L, methods);
+  std::string error;
+  void* self = field.field->isStatic ? nullptr : selfFor(L, 1, field.owner, field.field->name, error);
+  if (!field.field->isStatic && !self) {
+    lua_pushlstring(L, error.data(), error.size());
+    return lua_error(L);
+  }
+  return getField(L, field, self);
+}
+
+// The member found for a key, cached per metatable: a method closure, or a light userdata
+// pointing at the field (whose `owner` is its declaring class).
+bool cachedMember(lua_State* L, int cache) {
+  lua_pushvalue(L, 2);
+  lua_rawget(L, cache);
+  if (!lua_isnil(L, -1)) return true;
+  lua_pop(L, 1);
+  return false;
+}
+
+// __index(self, key)
+int instanceIndex(lua_State* L) {
+  const int cache = lua_upvalueindex(2);
+  if (!cachedMember(L, cache)) {
+    if (lua_type(L, 2) != LUA_TSTRING) {
+      lua_pushnil(L);
+      return 1;
+    }
+    const auto* cls = static_cast<const Class*>(lua_touserdata(L, lua_upvalueindex(1)));
+    std::string key = lua_tostring(L, 2);
+    FoundMethods methods = findMethods(cls, key);
+    FoundField field = methods.overloads ? FoundField{} : findField(cls, key);
+    if (methods.overloads) {
+      pushMethodClosure(L, methods);
+    } else if (field.field) {
+      lua_pushlightuserdata(L, const_cast<Field*>(field.field));
+    } else {
+      // Unknown members read as nil, so that scripts can test for optional ones.
+      lua_pushnil(L);
+      return 1;
+    }
     lua_pushvalue(L, 2);
     lua_pushvalue(L, -2);
-    lua_rawset(L, lua_upvalueindex(2));
-    return 1;
+    lua_rawset(L, cache);
   }
-  FoundField field = findField(cls, key);
-  if (field.field) {
-    std::string error;
-    void* self = field.field->isStatic ? nullptr : selfFor(L, 1, field.owner, key, error);
-    if (!field.field->isStatic && !self) {
-      lua_pushlstring(L, error.data(), error.size());
-      return lua_error(L);
-    }
-    return getField(L, field, self);
-  }
-  // Unknown members read as nil, so that scripts can test for optional ones.
-  lua_pushnil(L);
-  return 1;
+  if (lua_type(L, -1) != LUA_TLIGHTUSERDATA) return 1;  // a method
+  const auto* field = static_cast<const Field*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return readField(L, FoundField{field->owner, field});
 }
 
 int instanceNewIndex(lua_State* L) {
   const auto* cls = static_cast<const Class*>(lua_touserdata(L, lua_upvalueindex(1)));
-  std::string key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaTypeName(L, 2);
-  FoundField field = findField(cls, key);
+  const int cache = lua_upvalueindex(2);
+  const Field* found = nullptr;
+  if (cachedMember(L, cache)) {
+    found = static_cast<const Field*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+  } else if (lua_type(L, 2) == LUA_TSTRING) {
+    FoundField field = findField(cls, lua_tostring(L, 2));
+    if (field.field) {
+      found = field.field;
+      lua_pushvalue(L, 2);
+      lua_pushlightuserdata(L, const_cast<Field*>(found));
+      lua_rawset(L, cache);
+    }
+  }
   std::string error;
-  if (!field.field) {
+  if (!found) {
+    std::string key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaTypeName(L, 2);
     error = cls->name() + ": no field or property '" + key + "' to set";
   } else {
-    void* self = field.field->isStatic ? nullptr : selfFor(L, 1, field.owner, key, error);
-    if (field.field->isStatic || self) return setField(L, field, self, 3);
+    if (found->luaSet && !found->readOnly &&
+        reinterpret_cast<engine::meta::lua::SetThunk>(found->luaSet)(L, 3, found->luaSetData.get())) {
+      return 0;
+    }
+    FoundField field{found->owner, found};
+    void* self = found->isStatic ? nullptr : selfFor(L, 1, field.owner, found->name, error);
+    if (found->isStatic || self) return setField(L, field, self, 3);
   }
   lua_pushlstring(L, error.data(), error.size());
   return lua_error(L);
@@ -877,8 +920,7 @@ void pushMetatable(lua_State* L, const Class* cls) {
   }
   lua_pop(L, 1);
   lua_newtable(L);
-  lua_pushboolean(L, 1);
-  lua_setfield(L, -2, "__orvel");
+  markMetatable(L);
   lua_pushstring(L, cls->name().c_str());
   lua_setfield(L, -2, "__name");
   setCommonMeta(L);
@@ -887,7 +929,8 @@ void pushMetatable(lua_State* L, const Class* cls) {
   lua_pushcclosure(L, instanceIndex, 2);
   lua_setfield(L, -2, "__index");
   lua_pushlightuserdata(L, const_cast<Class*>(cls));
-  lua_pushcclosure(L, instanceNewIndex, 1);
+  lua_newtable(L);  // setters cache
+  lua_pushcclosure(L, instanceNewIndex, 2);
   lua_setfield(L, -2, "__newindex");
   const std::string& name = cls->name();
   if (name == "engine.Vector2") setArithmetic<engine::Vector2>(L);
@@ -1128,8 +1171,7 @@ int handlerCall(lua_State* L) {
 
 void makeBuiltinMeta(lua_State* L, const char* name, lua_CFunction index, lua_CFunction newindex, lua_CFunction len) {
   luaL_newmetatable(L, name);
-  lua_pushboolean(L, 1);
-  lua_setfield(L, -2, "__orvel");
+  markMetatable(L);
   setCommonMeta(L);
   if (index) {
     lua_pushcfunction(L, index);
@@ -1271,6 +1313,8 @@ void pushClassTable(lua_State* L, const Class* cls) {
 }
 
 void bindClasses(lua_State* L) {
+  engine::meta::lua::hooks().generalCall = &callMethod;
+  engine::meta::lua::hooks().push = &push;
   lua_newtable(L);
   lua_newtable(L);
   lua_pushstring(L, "v");

@@ -12,15 +12,13 @@
 
 #include "binding/lua_state.h"
 #include "engine/meta/class.h"
+#include "engine/meta/lua_thunk.h"
 #include "engine/meta/value.h"
 
 namespace binding {
 
 // Every host value a script holds is one of these userdata.
-struct Box {
-  engine::meta::Value value;
-  const engine::meta::Class* cls = nullptr;  // the class whose members the script sees
-};
+using Box = engine::meta::lua::Box;
 
 // Shared by a LuaState and every handler made from one of its functions, so that a handler
 // outliving the VM never touches it.

@@ -119,6 +119,12 @@ LuaState::~LuaState() {
   counters_->token->releaseQueue.clear();
 }
 
+void LuaState::markClosed() {
+  std::lock_guard lock(counters_->token->mutex);
+  counters_->token->alive = false;
+  counters_->token->releaseQueue.clear();
+}
+
 LuaState* LuaState::from(lua_State* L) {
   lua_getfield(L, LUA_REGISTRYINDEX, kStateKey);
   auto* state = static_cast<LuaState*>(lua_touserdata(L, -1));

@@ -65,6 +65,8 @@ class LuaState {
   LuaState& operator=(const LuaState&) = delete;
 
   lua_State* L() const { return L_; }
+  // The VM was closed under the wrapper: references and handlers stop touching it.
+  void markClosed();
   // The wrapper bound to a state, or null.
   static LuaState* from(lua_State* L);
 

@@ -84,6 +84,11 @@ void OrvelEngine::Init() {
   }
   if (!core_engine_init(row.osType, false, row.writePath, row.readonlyPath, "bootstrap.xml",
                         &OrvelEngine::passive_container_extend_func, row.usePacket)) {
+    // A failed init closes the VM even when the callback already ran: drop what pointed into it.
+    if (g_lua) g_lua->markClosed();
+    g_eventFunc.reset();
+    OrvelBehaviour::releaseEventFunction();
+    g_lua.reset();
     throw std::runtime_error("core engine init failed.");
   }
 }

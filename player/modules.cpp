@@ -1,5 +1,6 @@
 #include "player/modules.h"
 
+#include "engine/content/template.h"
 #include "engine/meta/class.h"
 #include "engine/meta/script_api.h"
 #include "engine/prefs/prefs.h"
@@ -11,6 +12,7 @@ void registerModules() {
   auto& registry = engine::meta::Registry::get();
   registry.addModule("engine.api", &engine::meta::registerScriptApiTypes);
   registry.addModule("engine.prefs", &engine::registerPrefsTypes);
+  engine::content::registerContentTypes();
   registry.addModule("host", &orvel::registerHostTypes);
 }
 

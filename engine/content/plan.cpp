@@ -35,7 +35,14 @@ std::string pointerToken(std::string_view key) {
 std::string child(const std::string& path, std::string_view key) { return path + "/" + pointerToken(key); }
 std::string child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
 
-std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string inQuotes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '\'';
+  out += s;
+  out += '\'';
+  return out;
+}
 
 std::string typeLabel(const TypeDesc& t) {
   if (!t.name.empty()) return t.name;
@@ -230,12 +237,12 @@ class Compiler {
     o.hasTransform = true;
     for (auto it = v.begin(); it != v.end(); ++it) {
       const std::string at = child(path, it.key());
-      TypeDesc t;
-      t.kind = it.key() == "rotation" ? Kind::Quaternion : Kind::Vector3;
-      t.name = it.key() == "rotation" ? "Quaternion" : "Vector3";
       if (it.key() != "position" && it.key() != "rotation" && it.key() != "scale") {
         return fail(at, "unknown transform key " + inQuotes(it.key()) + " (expected position, rotation or scale)");
       }
+      TypeDesc t;
+      t.kind = it.key() == "rotation" ? Kind::Quaternion : Kind::Vector3;
+      t.name = it.key() == "rotation" ? "Quaternion" : "Vector3";
       PlanValue pv;
       if (!compileValue(it.value(), t, at, pv)) return false;
       PlanObject& target = plan_->objects[static_cast<size_t>(object)];
@@ -609,7 +616,7 @@ class Compiler {
   }
 
   bool compileRef(const json& j, const TypeDesc& t, const std::string& path, PlanValue& out) {
-    const json& ref = j["ref"];
+    const json& ref = j.at("ref");
     if (!ref.is_string()) return fail(child(path, "ref"), "expected a path of object names" + got(ref));
     const json* component = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -656,7 +663,7 @@ class Compiler {
   }
 
   bool compileAsset(const json& j, const TypeDesc& t, const std::string& path, PlanValue& out) {
-    const json& asset = j["asset"];
+    const json& asset = j.at("asset");
     if (!asset.is_string()) return fail(child(path, "asset"), "expected a content path" + got(asset));
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (it.key() != "asset") return fail(child(path, it.key()), "unknown key " + inQuotes(it.key()) + " in an asset");
@@ -802,7 +809,15 @@ class Builder {
       if (error) *error = plan_.file + ": objects can only be built in the current world";
       return {};
     }
-    if (build(parent) && setFields()) {
+    bool built = false;
+    try {
+      built = build(parent) && setFields();
+    } catch (const std::exception& e) {
+      fail(where_, std::string("threw: ") + e.what());
+    } catch (...) {
+      fail(where_, "threw");
+    }
+    if (built) {
       // Awake and enable run now, once, with every field in place.
       for (int top : plan_.tops) {
         SceneObject* o = objects_[static_cast<size_t>(top)].get();
@@ -855,6 +870,7 @@ class Builder {
       list.emplace_back(t);
       for (size_t c = 1; c < p.components.size(); ++c) {
         const PlanComponent& pc = p.components[c];
+        where_ = pc.path;
         std::unique_ptr<Component> made = pc.cls->createComponent();
         if (!made) return fail(pc.path, inQuotes(pc.cls->name()) + " cannot be created");
         Component* added = o->addComponent(std::move(made));
@@ -892,6 +908,7 @@ class Builder {
 
   bool setMembers(const meta::Class* cls, void* self, const std::vector<PlanMember>& members) {
     for (const PlanMember& m : members) {
+      where_ = m.path;
       meta::Value value;
       if (!materialize(m.value, m.path, value)) return false;
       void* target = cls->adjust(self, m.declaring);
@@ -952,6 +969,7 @@ class Builder {
   World& world_;
   std::vector<Ref<SceneObject>> objects_;
   std::vector<std::vector<Ref<Component>>> components_;
+  std::string where_;  // what is being built, for exceptions
   std::string error_;
 };
 

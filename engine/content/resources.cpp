@@ -52,7 +52,14 @@ State& state() {
   return s;
 }
 
-std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string inQuotes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '\'';
+  out += s;
+  out += '\'';
+  return out;
+}
 
 // The path split into names with "." and ".." applied; false when it is absolute or climbs out.
 bool normalize(std::string_view path, std::string& out, std::string* error) {
@@ -169,7 +176,14 @@ std::shared_ptr<engine::Object> Resources::tryLoad(std::string_view path, std::s
   Loader loader = s.loaders.at(lower(fs::path(*rel).extension().string()));
   s.loading.push_back(key);
   problem.clear();
-  std::shared_ptr<engine::Object> loaded = loader(file, &problem);
+  std::shared_ptr<engine::Object> loaded;
+  try {
+    loaded = loader(file, &problem);
+  } catch (const std::exception& e) {
+    problem = std::string("the loader threw: ") + e.what();
+  } catch (...) {
+    problem = "the loader threw";
+  }
   s.loading.pop_back();
   if (!loaded) {
     if (error) *error = "cannot load " + inQuotes(path) + ": " + (problem.empty() ? "the loader failed" : problem);

@@ -20,6 +20,10 @@ class Component;
 
 namespace engine::meta {
 
+namespace lua {
+struct ThunkData;
+}
+
 class Class;
 class Enum;
 
@@ -54,8 +58,11 @@ struct Field {
   bool readOnly = false;
   std::function<Value(void* self)> get;
   std::function<bool(void* self, const Value& value, std::string* error)> set;
-  void* luaGet = nullptr;  // direct script thunks, filled by the binding layer's registration
+  // Direct script thunks made at registration (lua::GetThunk / lua::SetThunk), with their data.
+  void* luaGet = nullptr;
   void* luaSet = nullptr;
+  std::shared_ptr<lua::ThunkData> luaGetData;
+  std::shared_ptr<lua::ThunkData> luaSetData;
   const Class* owner = nullptr;  // the class that declares it: Class::adjust(self, owner)
 };
 
@@ -70,7 +77,8 @@ struct Method {
   // args holds one value per parameter (out ones included, their values ignored on input).
   // On success `result` holds the return value and `args` the out values.
   std::function<bool(void* self, std::span<Value> args, Value& result, std::string* error)> invoke;
-  void* luaThunk = nullptr;
+  void* luaThunk = nullptr;  // a lua_CFunction made at registration, with its data
+  std::shared_ptr<lua::ThunkData> luaData;
   size_t requiredCount() const;  // parameters without default that are not out
   const Class* owner = nullptr;  // the class that declares it
   size_t inCount() const;        // parameters that are not out
@@ -220,5 +228,9 @@ class Registry {
 
 // Registers the engine's own classes (objects, scene objects, components, transforms, math values).
 void registerCoreTypes(Registry& registry);
+
+// The registered name of the object's class ("engine.Transform"), empty when it has none; for
+// Object::typeName. Gives empty while the engine's classes are being registered.
+std::string reflectedTypeName(const engine::Object& object);
 
 }  // namespace engine::meta

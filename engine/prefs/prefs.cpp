@@ -40,7 +40,13 @@ std::string_view columnText(sqlite3_stmt* statement, int column) {
   return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) {
+  // Built with append: GCC 12 warns (wrongly) about "'" + std::string in release builds.
+  std::string text = "'";
+  text.append(path.string());
+  text.push_back('\'');
+  return text;
+}
 
 fs::path withSuffix(const fs::path& path, const char* suffix) {
   fs::path result = path;
