@@ -3,6 +3,7 @@
 #include "engine/math/color.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
+#include "engine/meta/convert.h"
 
 namespace engine::meta {
 
@@ -47,15 +48,15 @@ int scoreParams(const std::vector<Param>& params, std::span<const Value> args) {
 std::string countText(const std::vector<Param>& params) {
   size_t in = inCountOf(params);
   size_t required = requiredOf(params);
-  if (in == required) return std::to_string(in);
-  return std::to_string(required) + " to " + std::to_string(in);
+  if (in == required) return detail::argumentCount(in);
+  return std::to_string(required) + " to " + detail::argumentCount(in);
 }
 
 // One value per parameter: the given in-arguments, then defaults; out slots start null.
 bool fillArgs(const std::vector<Param>& params, std::span<const Value> args, std::vector<Value>& full,
               std::string* error) {
   if (args.size() > inCountOf(params)) {
-    return fail(error, "expected " + countText(params) + " arguments, got " + std::to_string(args.size()));
+    return fail(error, "expected " + countText(params) + ", got " + std::to_string(args.size()));
   }
   full.assign(params.size(), Value());
   size_t next = 0;
@@ -70,7 +71,7 @@ bool fillArgs(const std::vector<Param>& params, std::span<const Value> args, std
       full[i] = *p.defaultValue;
     } else {
       return fail(error, "missing argument " + std::to_string(position) + " (" + p.name + "); expected " +
-                             countText(params) + " arguments, got " + std::to_string(args.size()));
+                             countText(params) + ", got " + std::to_string(args.size()));
     }
   }
   return true;
@@ -195,6 +196,8 @@ bool getMember(Value& target, std::string_view name, Value& out, std::string* er
   const Field* f = cls->findValueMember(name);
   if (!f) return fail(error, cls->name() + " has no field or property '" + std::string(name) + "'");
   if (!f->get) return fail(error, memberName(*cls, name) + " cannot be read");
+  const auto* inst = target.as<InstanceValue>();
+  RecordHolderScope hold(inst ? inst->ptr : nullptr);
   out = f->get(f->isStatic ? nullptr : cls->adjust(self, f->owner));
   return true;
 }

@@ -167,7 +167,7 @@ template <class R, class... A, class Call, size_t... I>
 bool runCall(std::index_sequence<I...>, std::span<Value> args, const std::vector<std::string>& names, Value& result,
              std::string* error, Call&& call) {
   if (args.size() != sizeof...(A)) {
-    return fail(error, "expected " + std::to_string(sizeof...(A)) + " arguments, got " + std::to_string(args.size()));
+    return fail(error, "expected " + argumentCount(sizeof...(A)) + ", got " + std::to_string(args.size()));
   }
   std::tuple<ParamSlot<A>...> slots;
   bool ok = true;
@@ -268,7 +268,7 @@ Keep keepOf(T* self) {
   if constexpr (kIsEngineObject<T>) {
     return Keep{Ref<engine::Object>(static_cast<engine::Object*>(self)), true, nullptr};
   } else {
-    return Keep{};
+    return Keep{{}, false, RecordHolderScope::holder()};
   }
 }
 
@@ -314,7 +314,7 @@ class ClassBuilder {
       // dynamic_cast also finds interfaces that are not on the Object side of the class.
       cls_->fromObject_ = [](engine::Object* o) -> void* { return dynamic_cast<T*>(o); };
     }
-    const Class* self = cls_;
+    [[maybe_unused]] const Class* self = cls_;
     if constexpr (detail::kIsEngineObject<T>) {
       cls_->fromValue_ = [](Value& v) -> void* { return dynamic_cast<T*>(v.object()); };
     } else if constexpr (detail::kIsMath<T>) {
@@ -360,26 +360,7 @@ class ClassBuilder {
   // A global or static variable.
   template <class M>
   ClassBuilder& staticField(std::string name, M* variable) {
-    using D = std::remove_cv_t<M>;
-    static_assert(!std::is_same_v<D, std::string_view>, "a text field must own its text");
-    Field f = member(std::move(name), Convert<D>::type());
-    f.isStatic = true;
-    if constexpr (std::is_const_v<M>) {
-      f.get = [variable](void*) { return Convert<D>::to(*variable); };
-    } else {
-      f.get = [variable](void*) { return detail::viewOf<D>(*variable, Keep{}); };
-    }
-    if constexpr (!std::is_const_v<M> && std::is_copy_assignable_v<D>) {
-      f.set = [variable](void*, const Value& v, std::string* error) {
-        D value{};
-        if (!Convert<D>::from(v, value, error)) return false;
-        *variable = std::move(value);
-        return true;
-      };
-    } else {
-      f.readOnly = true;
-    }
-    cls_->fields_.push_back(std::move(f));
+    cls_->fields_.push_back(staticVariable(std::move(name), variable));
     return *this;
   }
 
@@ -424,9 +405,14 @@ class ClassBuilder {
     return *this;
   }
 
+  // A static getter function, or a static variable seen as a property.
   template <class G>
   ClassBuilder& staticProperty(std::string name, G getter) {
-    cls_->properties_.push_back(staticGetter(std::move(name), getter));
+    if constexpr (std::is_pointer_v<G> && !std::is_function_v<std::remove_pointer_t<G>>) {
+      cls_->properties_.push_back(staticVariable(std::move(name), getter));
+    } else {
+      cls_->properties_.push_back(staticGetter(std::move(name), getter));
+    }
     return *this;
   }
 
@@ -525,7 +511,7 @@ class ClassBuilder {
     using Args = std::tuple<A...>;
     Constructor c;
     c.params = detail::makeParams(static_cast<Args*>(nullptr), args, cls_->name_ + " constructor");
-    const Class* self = cls_;
+    [[maybe_unused]] const Class* self = cls_;
     c.invoke = [self, names = detail::paramNames(c.params)](std::span<Value> a, Value& result, std::string* error) {
       return detail::runCallTuple<Value>(static_cast<Args*>(nullptr), a, names, result, error,
                                          [self](auto&&... p) -> Value {
@@ -594,6 +580,30 @@ class ClassBuilder {
     f.name = std::move(name);
     f.type = std::move(type);
     f.owner = cls_;
+    return f;
+  }
+
+  template <class M>
+  Field staticVariable(std::string name, M* variable) {
+    using D = std::remove_cv_t<M>;
+    static_assert(!std::is_same_v<D, std::string_view>, "a text field must own its text");
+    Field f = member(std::move(name), Convert<D>::type());
+    f.isStatic = true;
+    if constexpr (std::is_const_v<M>) {
+      f.get = [variable](void*) { return Convert<D>::to(*variable); };
+    } else {
+      f.get = [variable](void*) { return detail::viewOf<D>(*variable, Keep{}); };
+    }
+    if constexpr (!std::is_const_v<M> && std::is_copy_assignable_v<D>) {
+      f.set = [variable](void*, const Value& v, std::string* error) {
+        D value{};
+        if (!Convert<D>::from(v, value, error)) return false;
+        *variable = std::move(value);
+        return true;
+      };
+    } else {
+      f.readOnly = true;
+    }
     return f;
   }
 

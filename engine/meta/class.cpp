@@ -14,10 +14,16 @@ namespace engine::meta {
 namespace {
 // Set once the global registry has registered the engine's classes.
 const Registry* g_ready = nullptr;
+bool g_registering = false;
 }  // namespace
 
 namespace detail {
-const Class* classOfIfReady(const engine::Object& object) { return g_ready ? g_ready->classOf(object) : nullptr; }
+// The global registry, made on first use, unless it is registering right now (texts made during
+// registration must not re-enter it).
+const Class* classOfIfReady(const engine::Object& object) {
+  if (!g_ready && g_registering) return nullptr;
+  return Registry::get().classOf(object);
+}
 
 std::string demangle(const std::type_info& type) {
   int status = 0;
@@ -196,14 +202,21 @@ Registry::~Registry() {
 }
 
 Registry& Registry::get() {
-  static Registry registry;
-  static const bool registered = [] {
-    registry.addModule("engine", &registerCoreTypes);
-    g_ready = &registry;
-    return true;
+  // Never destroyed: objects that die during static teardown may still look up their class.
+  static Registry* registry = [] {
+    auto* r = new Registry;
+    g_registering = true;
+    r->addModule("engine", &registerCoreTypes);
+    g_registering = false;
+    g_ready = r;
+    return r;
   }();
-  (void)registered;
-  return registry;
+  return *registry;
+}
+
+std::string reflectedTypeName(const engine::Object& object) {
+  const Class* cls = detail::classOfIfReady(object);
+  return cls ? cls->name() : std::string();
 }
 
 const Class* Registry::find(std::string_view name) const {

@@ -41,7 +41,29 @@ struct Keep {
 template <class T>
 struct Convert;
 
+// Views of containers inside a record keep the record alive. Field::get only sees a raw `self`,
+// so whoever reads a record's field puts the record's owner in scope (getMember does).
+class RecordHolderScope {
+ public:
+  explicit RecordHolderScope(std::shared_ptr<void> holder) : previous_(std::move(current())) {
+    current() = std::move(holder);
+  }
+  ~RecordHolderScope() { current() = std::move(previous_); }
+  RecordHolderScope(const RecordHolderScope&) = delete;
+  RecordHolderScope& operator=(const RecordHolderScope&) = delete;
+  static const std::shared_ptr<void>& holder() { return current(); }
+
+ private:
+  static std::shared_ptr<void>& current() {
+    thread_local std::shared_ptr<void> holder;
+    return holder;
+  }
+  std::shared_ptr<void> previous_;
+};
+
 namespace detail {
+
+inline std::string argumentCount(size_t n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); }
 
 std::string demangle(const std::type_info& type);
 
@@ -816,7 +838,7 @@ template <class R, class... A, class F, size_t... I>
 bool callWithValues(F& fn, std::span<const Value> args, Value* result, std::string* error,
                     std::index_sequence<I...>) {
   if (args.size() < sizeof...(A)) {
-    return fail(error, "expected " + std::to_string(sizeof...(A)) + " arguments, got " + std::to_string(args.size()));
+    return fail(error, "expected " + argumentCount(sizeof...(A)) + ", got " + std::to_string(args.size()));
   }
   std::tuple<std::remove_cvref_t<A>...> values;
   bool ok = true;

@@ -70,7 +70,7 @@ bool deliver(SceneObject& object, std::string_view method, const Value* argument
     Value result;
     std::string error;
     if (!meta::callWith(*m, cls->selfFor(c, m->owner), args, result, nullptr, &error)) {
-      Log::error(std::string(what) + " " + std::string(method) + " on " + c->toString() + ": " + cls->name() + "." +
+      Log::error(std::string(what) + " " + std::string(method) + " on " + c->name() + ": " + cls->name() + "." +
                  std::string(method) + ": " + error);
     }
   }

@@ -10,8 +10,8 @@
 namespace engine::meta {
 
 namespace detail {
-// Defined with the registry: null until the global registry has finished its own registration,
-// so that texts made while it registers do not re-enter it.
+// Defined with the registry: null while the global registry registers the engine's classes, so
+// that texts made then do not re-enter it.
 const Class* classOfIfReady(const engine::Object& object);
 }  // namespace detail
 

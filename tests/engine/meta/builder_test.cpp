@@ -57,6 +57,7 @@ struct Stats {
 };
 
 int g_volume = 3;
+float g_limit = 1.0f;
 
 struct Calc {
   std::string f(int) { return "int"; }
@@ -91,6 +92,7 @@ void registerBuilderTypes(meta::Registry& r) {
       .staticField("created", &Stats::created)
       .staticMethod("Twice", &Stats::twice, {arg("x")})
       .staticProperty("volume", [] { return g_volume; }, [](int v) { g_volume = v; })
+      .staticProperty("limit", &g_limit)
       .constructor<>()
       .enumeration<Camp>("Camp", {{"Friend", 0}, {"Enemy", 1}});
   meta::ClassBuilder<Inner>(r, "test.Inner")
@@ -192,6 +194,17 @@ TEST_F(MetaBuilder, RecordsTravelByValueUnlessShared) {
   EXPECT_EQ(setError("inner", Value(int32_t{1})), "test.Stats.inner: expected test.Inner, got number");
 }
 
+TEST_F(MetaBuilder, ListViewOfARecordKeepsTheRecordAlive) {
+  makeStats().keys = {"a"};
+  Value keys = get("keys");
+  target = Value();  // the view is now the record's only owner
+  auto list = *keys.as<std::shared_ptr<meta::ListAccess>>();
+  std::string error;
+  ASSERT_TRUE(list->insert(1, Value("b"), &error)) << error;
+  EXPECT_EQ(list->size(), 2u);
+  EXPECT_EQ(list->get(0), Value("a"));
+}
+
 TEST_F(MetaBuilder, OverloadsResolveByCountAndType) {
   target = meta::Convert<Calc>::to(Calc{});
   struct Case {
@@ -277,6 +290,10 @@ TEST_F(MetaBuilder, StaticMembers) {
   EXPECT_EQ(g_volume, 9);
   ASSERT_TRUE(meta::getStatic(stats, "volume", out, &error));
   EXPECT_EQ(out, Value(int32_t{9}));
+
+  ASSERT_TRUE(meta::setStatic(stats, "limit", Value(2.5), &error)) << error;
+  EXPECT_EQ(g_limit, 2.5f);
+  EXPECT_NE(stats.findProperty("limit"), nullptr);
 
   ASSERT_TRUE(meta::callStatic(stats, "Twice", std::vector<Value>{Value(int32_t{21})}, out, nullptr, &error));
   EXPECT_EQ(out, Value(int32_t{42}));

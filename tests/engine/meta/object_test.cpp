@@ -150,6 +150,7 @@ TEST_F(MetaObjects, MembersOfBasesAndInterfacesWorkOnDerivedObjects) {
   const meta::Class* cls = r.classOf(*soldier);
   ASSERT_NE(cls, nullptr);
   EXPECT_EQ(cls->name(), "test.Soldier");
+  EXPECT_EQ(meta::reflectedTypeName(*soldier), "test.Soldier");
   EXPECT_EQ(cls->fromObject(soldier), static_cast<void*>(soldier));
   for (const char* base : {"test.Unit", "engine.Behaviour", "engine.Component", "engine.Object", "test.IDamageable"}) {
     EXPECT_TRUE(cls->derivesFrom(r.find(base))) << base;
