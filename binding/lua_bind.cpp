@@ -763,78 +763,125 @@ int readField(lua_State* L, const FoundField& field) {
   return getField(L, field, self);
 }
 
-// The member found for a key, cached per metatable: a method closure, or a light userdata
-// pointing at the field (whose `owner` is its declaring class).
-bool cachedMember(lua_State* L, int cache) {
-  lua_pushvalue(L, 2);
-  lua_rawget(L, cache);
-  if (!lua_isnil(L, -1)) return true;
-  lua_pop(L, 1);
-  return false;
-}
+// Member access goes through a small Lua function per class (so that LuaJIT compiles the
+// lookup) over three caches: method closures, getter closures and setter closures. A miss
+// calls the slow C path, which finds the member by name and fills the cache.
+const char* const kAccessorChunk = R"(
+local methods, getters, setters, slowIndex, slowNewIndex = ...
+local function index(self, key)
+  local m = methods[key]
+  if m ~= nil then return m end
+  local g = getters[key]
+  if g ~= nil then return g(self) end
+  return slowIndex(self, key)
+end
+local function newindex(self, key, value)
+  local s = setters[key]
+  if s ~= nil then return s(self, value) end
+  return slowNewIndex(self, key, value)
+end
+return index, newindex
+)";
 
-// __index(self, key)
-int instanceIndex(lua_State* L) {
-  const int cache = lua_upvalueindex(2);
-  if (!cachedMember(L, cache)) {
-    if (lua_type(L, 2) != LUA_TSTRING) {
-      lua_pushnil(L);
-      return 1;
-    }
-    const auto* cls = static_cast<const Class*>(lua_touserdata(L, lua_upvalueindex(1)));
-    std::string key = lua_tostring(L, 2);
-    FoundMethods methods = findMethods(cls, key);
-    FoundField field = methods.overloads ? FoundField{} : findField(cls, key);
-    if (methods.overloads) {
-      pushMethodClosure(L, methods);
-    } else if (field.field) {
-      lua_pushlightuserdata(L, const_cast<Field*>(field.field));
-    } else {
-      // Unknown members read as nil, so that scripts can test for optional ones.
-      lua_pushnil(L);
-      return 1;
-    }
-    lua_pushvalue(L, 2);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, cache);
-  }
-  if (lua_type(L, -1) != LUA_TLIGHTUSERDATA) return 1;  // a method
-  const auto* field = static_cast<const Field*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
+int fieldGetter(lua_State* L) {
+  const auto* field = static_cast<const Field*>(lua_touserdata(L, lua_upvalueindex(1)));
+  lua_settop(L, 1);
   return readField(L, FoundField{field->owner, field});
 }
 
-int instanceNewIndex(lua_State* L) {
-  const auto* cls = static_cast<const Class*>(lua_touserdata(L, lua_upvalueindex(1)));
-  const int cache = lua_upvalueindex(2);
-  const Field* found = nullptr;
-  if (cachedMember(L, cache)) {
-    found = static_cast<const Field*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-  } else if (lua_type(L, 2) == LUA_TSTRING) {
-    FoundField field = findField(cls, lua_tostring(L, 2));
-    if (field.field) {
-      found = field.field;
-      lua_pushvalue(L, 2);
-      lua_pushlightuserdata(L, const_cast<Field*>(found));
-      lua_rawset(L, cache);
-    }
+int fieldSetter(lua_State* L) {
+  const auto* field = static_cast<const Field*>(lua_touserdata(L, lua_upvalueindex(1)));
+  if (field->luaSet && !field->readOnly &&
+      reinterpret_cast<engine::meta::lua::SetThunk>(field->luaSet)(L, 2, field->luaSetData.get())) {
+    return 0;
   }
   std::string error;
-  if (!found) {
-    std::string key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaTypeName(L, 2);
-    error = cls->name() + ": no field or property '" + key + "' to set";
-  } else {
-    if (found->luaSet && !found->readOnly &&
-        reinterpret_cast<engine::meta::lua::SetThunk>(found->luaSet)(L, 3, found->luaSetData.get())) {
-      return 0;
-    }
-    FoundField field{found->owner, found};
-    void* self = found->isStatic ? nullptr : selfFor(L, 1, field.owner, found->name, error);
-    if (found->isStatic || self) return setField(L, field, self, 3);
-  }
+  FoundField found{field->owner, field};
+  void* self = field->isStatic ? nullptr : selfFor(L, 1, field->owner, field->name, error);
+  if (field->isStatic || self) return setField(L, found, self, 2);
   lua_pushlstring(L, error.data(), error.size());
   return lua_error(L);
+}
+
+// upvalues: class, methods, getters
+int slowIndex(lua_State* L) {
+  if (lua_type(L, 2) != LUA_TSTRING) {
+    lua_pushnil(L);
+    return 1;
+  }
+  const auto* cls = static_cast<const Class*>(lua_touserdata(L, lua_upvalueindex(1)));
+  std::string key = lua_tostring(L, 2);
+  FoundMethods methods = findMethods(cls, key);
+  if (methods.overloads) {
+    pushMethodClosure(L, methods);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, lua_upvalueindex(2));
+    return 1;
+  }
+  FoundField field = findField(cls, key);
+  if (!field.field) {
+    // Unknown members read as nil, so that scripts can test for optional ones.
+    lua_pushnil(L);
+    return 1;
+  }
+  lua_pushvalue(L, 2);
+  lua_pushlightuserdata(L, const_cast<Field*>(field.field));
+  lua_pushcclosure(L, fieldGetter, 1);
+  lua_rawset(L, lua_upvalueindex(3));
+  lua_settop(L, 1);
+  return readField(L, field);
+}
+
+// upvalues: class, setters
+int slowNewIndex(lua_State* L) {
+  const auto* cls = static_cast<const Class*>(lua_touserdata(L, lua_upvalueindex(1)));
+  FoundField field = lua_type(L, 2) == LUA_TSTRING ? findField(cls, lua_tostring(L, 2)) : FoundField{};
+  if (!field.field) {
+    std::string key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : luaTypeName(L, 2);
+    std::string error = cls->name() + ": no field or property '" + key + "' to set";
+    lua_pushlstring(L, error.data(), error.size());
+    return lua_error(L);
+  }
+  lua_pushvalue(L, 2);
+  lua_pushlightuserdata(L, const_cast<Field*>(field.field));
+  lua_pushcclosure(L, fieldSetter, 1);
+  lua_pushvalue(L, -1);
+  lua_insert(L, 1);  // keep a copy below the arguments
+  lua_rawset(L, lua_upvalueindex(2));
+  // Stack: setter, self, key, value. Call setter(self, value).
+  lua_pushvalue(L, 1);
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, 4);
+  lua_call(L, 2, 0);
+  return 0;
+}
+
+// Leaves the metatable's __index and __newindex functions set on the table at the top.
+void setAccessors(lua_State* L, const Class* cls) {
+  int mt = lua_gettop(L);
+  lua_getfield(L, LUA_REGISTRYINDEX, "orvel.accessors");
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+    if (luaL_loadstring(L, kAccessorChunk) != 0) lua_error(L);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, "orvel.accessors");
+  }
+  lua_newtable(L);  // methods
+  lua_newtable(L);  // getters
+  lua_newtable(L);  // setters
+  int methods = mt + 2, getters = mt + 3, setters = mt + 4;
+  lua_pushlightuserdata(L, const_cast<Class*>(cls));
+  lua_pushvalue(L, methods);
+  lua_pushvalue(L, getters);
+  lua_pushcclosure(L, slowIndex, 3);
+  lua_pushlightuserdata(L, const_cast<Class*>(cls));
+  lua_pushvalue(L, setters);
+  lua_pushcclosure(L, slowNewIndex, 2);
+  lua_call(L, 5, 2);
+  lua_setfield(L, mt, "__newindex");
+  lua_setfield(L, mt, "__index");
+  lua_settop(L, mt);
 }
 
 // ---- vector arithmetic ----
@@ -924,14 +971,7 @@ void pushMetatable(lua_State* L, const Class* cls) {
   lua_pushstring(L, cls->name().c_str());
   lua_setfield(L, -2, "__name");
   setCommonMeta(L);
-  lua_pushlightuserdata(L, const_cast<Class*>(cls));
-  lua_newtable(L);  // methods cache
-  lua_pushcclosure(L, instanceIndex, 2);
-  lua_setfield(L, -2, "__index");
-  lua_pushlightuserdata(L, const_cast<Class*>(cls));
-  lua_newtable(L);  // setters cache
-  lua_pushcclosure(L, instanceNewIndex, 2);
-  lua_setfield(L, -2, "__newindex");
+  setAccessors(L, cls);
   const std::string& name = cls->name();
   if (name == "engine.Vector2") setArithmetic<engine::Vector2>(L);
   if (name == "engine.Vector3") setArithmetic<engine::Vector3>(L);

@@ -15,11 +15,15 @@ const char* const kStateKey = "orvel.binding.state";
 void releaseRef(const std::shared_ptr<VmToken>& token, int ref) {
   if (!token || ref == LUA_NOREF || ref == LUA_REFNIL) return;
   std::lock_guard lock(token->mutex);
-  token->functionRefs--;
-  if (!token->alive) return;
+  if (!token->alive) {
+    token->functionRefs--;
+    return;
+  }
   if (std::this_thread::get_id() == token->mainThread) {
     luaL_unref(token->L, LUA_REGISTRYINDEX, ref);
+    token->functionRefs--;
   } else {
+    // Still held by the VM until the release pass drops it.
     token->releaseQueue.push_back(ref);
   }
 }
@@ -57,6 +61,7 @@ int tracebackHandler(lua_State* L) {
 // ---- LuaFunction ----
 
 LuaFunction::LuaFunction(LuaState* owner, int ref) : owner_(owner), ref_(ref) {
+  std::lock_guard lock(owner_->counters().token->mutex);
   owner_->counters().token->functionRefs++;
 }
 
@@ -247,13 +252,19 @@ std::shared_ptr<LuaFunction> LuaState::getFunction(std::string_view dottedPath, 
   return fn;
 }
 
+void LuaState::releaseQueued(const std::vector<int>& refs) {
+  for (int ref : refs) luaL_unref(L_, LUA_REGISTRYINDEX, ref);
+  std::lock_guard lock(counters_->token->mutex);
+  counters_->token->functionRefs -= static_cast<int>(refs.size());
+}
+
 void LuaState::collect() {
   std::vector<int> queued;
   {
     std::lock_guard lock(counters_->token->mutex);
     queued.swap(counters_->token->releaseQueue);
   }
-  for (int ref : queued) luaL_unref(L_, LUA_REGISTRYINDEX, ref);
+  releaseQueued(queued);
   for (auto it = counters_->functionCache.begin(); it != counters_->functionCache.end();) {
     it = it->second.expired() ? counters_->functionCache.erase(it) : std::next(it);
   }
@@ -271,7 +282,7 @@ void LuaState::stepCollect() {
     queued.assign(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(n));
     q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(n));
   }
-  for (int ref : queued) luaL_unref(L_, LUA_REGISTRYINDEX, ref);
+  releaseQueued(queued);
   lua_gc(L_, LUA_GCSTEP, 0);
 }
 

@@ -104,6 +104,7 @@ class LuaState {
   Counters& counters();
 
  private:
+  void releaseQueued(const std::vector<int>& refs);
   lua_State* L_;
   int top_ = 0;
   int moduleDepth_ = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/world.h"
+#include "engine/meta/class.h"
 
 namespace engine {
 
@@ -46,6 +47,8 @@ void Object::DestroyImmediate(Object* object) {
 }
 
 std::string Object::typeName() const {
+  std::string reflected = meta::reflectedTypeName(*this);
+  if (!reflected.empty()) return reflected;
   int status = 0;
   std::unique_ptr<char, decltype(&std::free)> demangled(
       abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), &std::free);

@@ -35,6 +35,7 @@
 #include "engine/core/log.h"
 #include "engine/meta/class.h"
 #include "engine/meta/convert.h"
+#include "engine/meta/lua_thunk.h"
 
 namespace engine::meta {
 
@@ -354,6 +355,11 @@ class ClassBuilder {
   template <class M, class C>
   ClassBuilder& field(std::string name, M C::*member) {
     cls_->fields_.push_back(dataMember(std::move(name), member));
+    if constexpr (std::is_member_object_pointer_v<M C::*>) {
+      Field& f = cls_->fields_.back();
+      lua::attachGetter<T>(f, member);
+      if (!f.readOnly) lua::attachSetter<T>(f, member);
+    }
     return *this;
   }
 
@@ -375,6 +381,7 @@ class ClassBuilder {
     } else {
       cls_->properties_.push_back(getterMember(std::move(name), getter));
     }
+    if constexpr (std::is_member_pointer_v<G>) lua::attachGetter<T>(cls_->properties_.back(), getter);
     return *this;
   }
 
@@ -401,6 +408,8 @@ class ClassBuilder {
       }
       return true;
     };
+    if constexpr (std::is_member_pointer_v<G>) lua::attachGetter<T>(p, getter);
+    if constexpr (std::is_member_pointer_v<S>) lua::attachSetter<T>(p, setter);
     cls_->properties_.push_back(std::move(p));
     return *this;
   }
@@ -460,6 +469,7 @@ class ClassBuilder {
                                          return (t->*fn)(std::forward<decltype(p)>(p)...);
                                        });
       };
+      lua::attachMethod<T>(m, fn);
     } else {
       static_assert(Traits::kArity >= 1, "an extension method takes the object first");
       using Split = detail::DropFirst<typename Traits::Args>;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/meta/convert.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/meta/class.h"
@@ -100,7 +101,7 @@ class Cloner {
       const Class* cls = registry_.classOf(*c);
       // A registered base of an unregistered class would lose the derived part: skip those too.
       if (!cls || cls->type() != std::type_index(typeid(*c))) {
-        report(c->typeName(), "is not registered");
+        report(meta::detail::demangle(typeid(*c)), "is not registered");
         continue;
       }
       std::unique_ptr<Component> made = cls->createComponent();

@@ -247,7 +247,6 @@ void attachMethod(Method& m, F fn) {
 // A getter member function or a data member read directly.
 template <class T, class G>
 void attachGetter(Field& f, G getter) {
-  using R = std::conditional_t<std::is_member_object_pointer_v<G>, int, typename detail::FnShape<G>::Result>;
   if constexpr (std::is_member_object_pointer_v<G>) {
     using M = std::remove_cvref_t<decltype(std::declval<T&>().*getter)>;
     if constexpr (detail::kReadable<const M&>) {
@@ -255,7 +254,7 @@ void attachGetter(Field& f, G getter) {
       f.luaGet = reinterpret_cast<void*>(&detail::GetterThunk<T, G>::get);
     }
   } else if constexpr (detail::FnShape<G>::value) {
-    if constexpr (detail::kPushable<R>) {
+    if constexpr (detail::kPushable<typename detail::FnShape<G>::Result>) {
       f.luaGetData = std::make_shared<detail::GetterThunk<T, G>>(getter, f.owner);
       f.luaGet = reinterpret_cast<void*>(&detail::GetterThunk<T, G>::get);
     }
