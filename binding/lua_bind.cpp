@@ -222,6 +222,12 @@ void setCommonMeta(lua_State* L) {
 
 // ---- reading arguments ----
 
+// Out-of-range and NaN numbers would make the cast undefined: clamp them first.
+double clampToInteger(double d, double lo, double hi) {
+  if (std::isnan(d)) return 0;
+  return d < lo ? lo : d > hi ? hi : d;
+}
+
 bool readNumber(lua_State* L, int index, double& out) {
   if (lua_type(L, index) != LUA_TNUMBER) return false;
   out = lua_tonumber(L, index);
@@ -351,8 +357,8 @@ bool read(lua_State* L, int index, const TypeDesc& type, Value& out, std::string
     case Kind::Double: {
       double d = 0;
       if (!readNumber(L, index, d)) return fail(type.enumeration ? expectedName + " (number)" : "number");
-      if (type.kind == Kind::Int) out = Value(static_cast<int32_t>(d));
-      else if (type.kind == Kind::Int64) out = Value(static_cast<int64_t>(d));
+      if (type.kind == Kind::Int) out = Value(static_cast<int32_t>(clampToInteger(d, INT32_MIN, INT32_MAX)));
+      else if (type.kind == Kind::Int64) out = Value(static_cast<int64_t>(clampToInteger(d, -9.2e18, 9.2e18)));
       else if (type.kind == Kind::Float) out = Value(static_cast<float>(d));
       else out = Value(d);
       return true;
@@ -519,7 +525,8 @@ void push(lua_State* L, const Value& value) {
           lua_pushnil(L);
           return;
         }
-        if (auto* lua = dynamic_cast<LuaHandler*>(handler.get()); lua && lua->token()->L == L) {
+        // Compared by VM, not by state: coroutines have states of their own.
+        if (auto* lua = dynamic_cast<LuaHandler*>(handler.get()); lua && lua->token() == stateOf(L).counters().token) {
           lua_rawgeti(L, LUA_REGISTRYINDEX, lua->ref());
           return;
         }
@@ -537,7 +544,7 @@ void push(lua_State* L, const Value& value) {
     case Kind::Script: {
       auto script = *value.as<std::shared_ptr<engine::meta::ScriptAccess>>();
       auto* lua = dynamic_cast<LuaScriptValue*>(script.get());
-      if (lua && lua->token()->L == L) {
+      if (lua && lua->token() == stateOf(L).counters().token) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, lua->ref());
       } else {
         lua_pushnil(L);
@@ -709,7 +716,13 @@ void pushMethodClosure(lua_State* L, const FoundMethods& found) {
 int getField(lua_State* L, const FoundField& found, void* self) {
   Value v;
   std::string error;
+  // A list or map view read from a record keeps that record alive.
+  std::shared_ptr<void> record;
+  if (Box* box = found.field->isStatic ? nullptr : toBox(L, 1)) {
+    if (const auto* inst = box->value.as<engine::meta::InstanceValue>()) record = inst->ptr;
+  }
   try {
+    engine::meta::RecordHolderScope hold(record);
     v = found.field->get(self);
   } catch (const std::exception& e) {
     error = found.owner->name() + "." + found.field->name + ": " + e.what();

@@ -49,6 +49,7 @@ class LuaHandler final : public engine::meta::HandlerAccess {
   ~LuaHandler() override;
   bool call(std::span<const engine::meta::Value> args, engine::meta::Value* result, std::string* error) override;
   bool same(const engine::meta::HandlerAccess& other) const override;
+  bool alive() const override { return token_->alive; }
   int ref() const { return ref_; }
   const std::shared_ptr<VmToken>& token() const { return token_; }
 

@@ -175,6 +175,8 @@ void OrvelEngine::shutdown() {
   if (g_eventFunc && g_eventFunc->IsAlive()) g_eventFunc->Dispose();
   g_eventFunc.reset();
   OrvelBehaviour::releaseEventFunction();
+  // From here on nothing may call into the VM, even a log line the destroy itself writes.
+  if (g_lua) g_lua->markClosed();
   try {
     core_engine_destroy();
   } catch (const std::exception& e) {

@@ -289,7 +289,7 @@ function engine.Log.Warning(text) end
 ---@param text string
 function engine.Log.Error(text) end
 
----@param listener fun(...)
+---@param listener any
 ---@return integer
 function engine.Log.AddListener(listener) end
 

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include <exception>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,9 +73,18 @@ bool readArg(lua_State* L, int index, Plain<A>& out) {
   if constexpr (std::is_same_v<P, bool>) {
     if (lua_type(L, index) != LUA_TBOOLEAN) return false;
     out = lua_toboolean(L, index) != 0;
-  } else if constexpr (std::is_arithmetic_v<P> || std::is_enum_v<P>) {
+  } else if constexpr (std::is_floating_point_v<P>) {
     if (lua_type(L, index) != LUA_TNUMBER) return false;
     out = static_cast<P>(lua_tonumber(L, index));
+  } else if constexpr (std::is_arithmetic_v<P> || std::is_enum_v<P>) {
+    if (lua_type(L, index) != LUA_TNUMBER) return false;
+    double d = lua_tonumber(L, index);
+    using I = std::conditional_t<std::is_enum_v<P>, std::underlying_type<P>, std::type_identity<P>>::type;
+    // Out of range or NaN: the general path reports it instead of an undefined cast.
+    if (!(d >= static_cast<double>(std::numeric_limits<I>::min()) && d <= static_cast<double>(std::numeric_limits<I>::max()))) {
+      return false;
+    }
+    out = static_cast<P>(static_cast<I>(d));
   } else {
     if (lua_type(L, index) != LUA_TSTRING) return false;
     size_t len = 0;

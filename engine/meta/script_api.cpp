@@ -18,52 +18,80 @@ struct LogApi {};
 struct ApplicationApi {};
 struct ScreenApi {};
 
-// Script log listeners run on the main thread only: lines logged elsewhere wait in a queue
-// that the next frame delivers.
-struct ScriptListeners {
-  std::mutex mutex;
+// A script log listener runs on the main thread only: lines logged on other threads wait in
+// its queue until the next frame delivers them. It goes away with its script VM.
+struct ScriptListener {
+  std::shared_ptr<HandlerAccess> handler;
   std::thread::id mainThread = std::this_thread::get_id();
+  std::mutex mutex;
   std::vector<std::pair<LogLevel, std::string>> queued;
   bool delivering = false;
-  int hookedWorld = -1;
+  int logId = 0;
+  int hookId = 0;
+  World* world = nullptr;
 };
 
-ScriptListeners& listeners() {
-  static ScriptListeners s;
-  return s;
+std::vector<std::shared_ptr<ScriptListener>>& scriptListeners() {
+  static std::vector<std::shared_ptr<ScriptListener>> all;
+  return all;
 }
 
-void deliver(const std::function<void(int, std::string)>& fn, LogLevel level, std::string_view text) {
-  ScriptListeners& s = listeners();
-  if (s.delivering) return;  // a listener that logs does not call itself again
-  s.delivering = true;
-  fn(static_cast<int>(level), std::string(text));
-  s.delivering = false;
+void removeScriptListener(int id) {
+  auto& all = scriptListeners();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i]->logId != id) continue;
+    Log::removeListener(id);
+    if (all[i]->world && World::currentOrNull() == all[i]->world) all[i]->world->removePhaseHook(all[i]->hookId);
+    all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+  Log::removeListener(id);
 }
 
-int addScriptListener(std::function<void(int, std::string)> fn) {
-  if (!fn) return 0;
-  auto shared = std::make_shared<std::function<void(int, std::string)>>(std::move(fn));
-  int id = Log::addListener([shared](LogLevel level, std::string_view text) {
-    ScriptListeners& s = listeners();
-    if (std::this_thread::get_id() == s.mainThread) {
-      deliver(*shared, level, text);
+void deliver(ScriptListener& l, LogLevel level, std::string_view text) {
+  // A listener that logs does not call itself again.
+  if (l.delivering || !l.handler->alive()) return;
+  l.delivering = true;
+  Value args[2] = {Value(static_cast<int32_t>(level)), Value(std::string(text))};
+  std::string error;
+  bool ok = l.handler->call(args, nullptr, &error);
+  l.delivering = false;
+  if (!ok) Log::exception("log listener failed: " + error);
+}
+
+int addScriptListener(const Value& fn) {
+  const auto* handler = fn.as<std::shared_ptr<HandlerAccess>>();
+  if (!handler || !*handler) return 0;
+  auto listener = std::make_shared<ScriptListener>();
+  listener->handler = *handler;
+  std::weak_ptr<ScriptListener> weak = listener;
+  listener->logId = Log::addListener([weak](LogLevel level, std::string_view text) {
+    auto l = weak.lock();
+    if (!l) return;
+    if (std::this_thread::get_id() == l->mainThread) {
+      deliver(*l, level, text);
     } else {
-      std::lock_guard lock(s.mutex);
-      s.queued.emplace_back(level, std::string(text));
+      std::lock_guard lock(l->mutex);
+      l->queued.emplace_back(level, std::string(text));
     }
   });
-  World& world = World::current();
-  world.addPhaseHook(FramePhase::Tweens, [shared, id] {
+  listener->world = &World::current();
+  listener->hookId = listener->world->addPhaseHook(FramePhase::Tweens, [weak] {
+    auto l = weak.lock();
+    if (!l) return;
+    if (!l->handler->alive()) {
+      removeScriptListener(l->logId);  // its VM is gone
+      return;
+    }
     std::vector<std::pair<LogLevel, std::string>> lines;
     {
-      std::lock_guard lock(listeners().mutex);
-      lines.swap(listeners().queued);
+      std::lock_guard lock(l->mutex);
+      lines.swap(l->queued);
     }
-    (void)id;
-    for (auto& [level, text] : lines) deliver(*shared, level, text);
+    for (auto& [level, text] : lines) deliver(*l, level, text);
   });
-  return id;
+  scriptListeners().push_back(listener);
+  return listener->logId;
 }
 
 }  // namespace
@@ -86,7 +114,7 @@ void registerScriptApiTypes(Registry& r) {
       .staticMethod("Warning", [](const std::string& text) { Log::warning(text); }, {arg("text")})
       .staticMethod("Error", [](const std::string& text) { Log::error(text); }, {arg("text")})
       .staticMethod("AddListener", &addScriptListener, {arg("listener")})
-      .staticMethod("RemoveListener", [](int id) { Log::removeListener(id); }, {arg("id")});
+      .staticMethod("RemoveListener", &removeScriptListener, {arg("id")});
 
   enumeration<RuntimePlatform>(r, "engine.RuntimePlatform",
                                {{"OSXEditor", 0}, {"OSXPlayer", 1}, {"WindowsPlayer", 2}, {"WindowsEditor", 3},

@@ -81,6 +81,8 @@ class HandlerAccess {
   virtual bool call(std::span<const Value> args, Value* result, std::string* error) = 0;
   // Identity, so that Remove(fn) finds the handler that Add(fn) stored.
   virtual bool same(const HandlerAccess& other) const { return this == &other; }
+  // False once what it would call is gone (a script VM that was closed).
+  virtual bool alive() const { return true; }
 };
 
 // A value that belongs to the script VM (a table, a coroutine, ...), passed through untouched.
