@@ -474,6 +474,13 @@ function engine.Quaternion.op_Multiply(arg1, arg2) end
 ---@return boolean
 function engine.Quaternion.op_Equality(arg1, arg2) end
 
+---@class engine.Resources
+engine.Resources = {}
+
+---@param path string
+---@return engine.Object
+function engine.Resources.Load(path) end
+
 ---@enum engine.RuntimePlatform
 engine.RuntimePlatform = {
   OSXEditor = 0,

@@ -1,6 +1,7 @@
 #include "engine/content/template.h"
 
 #include "engine/content/plan.h"
+#include "engine/content/resources.h"
 #include "engine/core/log.h"
 #include "engine/meta/builder.h"
 
@@ -61,12 +62,17 @@ SceneObject* Template::instantiate(Transform* parent, std::string* error) const 
 const std::string& Template::fileName() const { return plan_->file; }
 
 namespace {
+struct ResourcesApi {};
+
 void registerTypes(meta::Registry& r) {
   meta::ClassBuilder<Template, engine::Object>(r, "engine.Template")
       .method(
           "Instantiate", [](const Template& t, Transform* parent) { return t.instantiate(parent); },
           {meta::arg("parent", meta::Value())})
       .property("fileName", [](const Template& t) { return t.fileName(); });
+  // engine.Resources.Load("prefabs/enemy") — relative to the content folder, extension optional.
+  meta::ClassBuilder<ResourcesApi>(r, "engine.Resources")
+      .staticMethod("Load", [](const std::string& path) { return Resources::Load(path); }, {meta::arg("path")});
 }
 }  // namespace
 
