@@ -120,6 +120,7 @@ void World::runFrame(float dt) {
   runList<&Component::lateUpdate>(late_);
   // 7. rendering, 8. end-of-frame routines, 9. deferred destruction
   runHooks(FramePhase::Render);
+  runHooks(FramePhase::Audio);
   runRoutines(true);
   processDeferred();
   compactRoutines();

@@ -31,7 +31,7 @@ struct Clock {
 };
 
 // Hooks that engine modules (physics, tweens, rendering) add to the frame.
-enum class FramePhase { FixedStep, Tweens, Render };
+enum class FramePhase { FixedStep, Tweens, Render, Audio };
 
 class World {
  public:
