@@ -61,9 +61,18 @@ void SceneObject::updateActiveInHierarchy(bool parentActive) {
 
 Component* SceneObject::addComponent(std::unique_ptr<Component> component) {
   if (!component || !alive()) return nullptr;
-  if (dynamic_cast<Transform*>(component.get())) {
-    Log::error("Cannot add a second transform to '" + name() + "'");
-    return nullptr;
+  if (auto* t = dynamic_cast<Transform*>(component.get())) {
+    // A UI rect (a Transform subclass) takes the place of a plain transform, keeping its pose,
+    // place in the tree and children; a second transform of any other kind is refused.
+    if (typeid(*transform_) != typeid(Transform) || typeid(*t) == typeid(Transform)) {
+      Log::error("Cannot add a second transform to '" + name() + "'");
+      return nullptr;
+    }
+    component.release();
+    World& world = World::current();
+    replaceTransform(std::unique_ptr<Transform>(t));
+    world.attachComponent(this, t);
+    return t;
   }
   Component* raw = component.get();
   components_.push_back(std::move(component));
