@@ -157,11 +157,14 @@ struct MethodThunk final : ThunkData {
     const char* failure = nullptr;
     std::string what;
     int pushed = 0;
+    // The member pointer is copied out first: GCC 12 with the sanitizers miscompiles calls
+    // through a member pointer read from the polymorphic thunk object.
+    F fn = self->fn;
     try {
       if constexpr (std::is_void_v<R>) {
-        std::apply([&](auto&... a) { (t->*(self->fn))(a...); }, args);
+        std::apply([&](auto&... a) { (t->*fn)(a...); }, args);
       } else {
-        pushed = std::apply([&](auto&... a) { return pushResult<R>(L, (t->*(self->fn))(a...)); }, args);
+        pushed = std::apply([&](auto&... a) { return pushResult<R>(L, (t->*fn)(a...)); }, args);
       }
     } catch (const std::exception& e) {
       what = e.what();
@@ -197,10 +200,11 @@ struct GetterThunk final : ThunkData {
     auto* d = static_cast<GetterThunk*>(data);
     T* t = selfAs<T>(L, d->owner);
     if (!t) return false;
+    G getter = d->getter;  // see MethodThunk::call
     if constexpr (std::is_member_object_pointer_v<G>) {
-      pushResult<decltype(t->*(d->getter))>(L, t->*(d->getter));
+      pushResult<decltype(t->*getter)>(L, t->*getter);
     } else {
-      pushResult<decltype((t->*(d->getter))())>(L, (t->*(d->getter))());
+      pushResult<decltype((t->*getter)())>(L, (t->*getter)());
     }
     return true;
   }
@@ -217,10 +221,11 @@ struct SetterThunk final : ThunkData {
     if (!readArg<A>(L, index, value)) return false;
     T* t = selfAs<T>(L, d->owner);
     if (!t) return false;
+    S setter = d->setter;  // see MethodThunk::call
     if constexpr (std::is_member_object_pointer_v<S>) {
-      t->*(d->setter) = value;
+      t->*setter = value;
     } else {
-      (t->*(d->setter))(value);
+      (t->*setter)(value);
     }
     return true;
   }
