@@ -664,7 +664,22 @@ int callMethod(lua_State* L) {
           hi = std::max(hi, inputCount(m));
         }
         error = where + ": expected " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
-                " arguments, got " + std::to_string(nargs);
+                (hi == 1 ? " argument" : " arguments") + ", got " + std::to_string(nargs);
+        // Too few: name the first argument that is missing.
+        if (static_cast<size_t>(nargs) < lo) {
+          for (const Method& m : *overloads) {
+            if (m.requiredCount() != lo) continue;
+            int input = 0;
+            for (const auto& p : m.params) {
+              if (p.out) continue;
+              if (++input == nargs + 1) {
+                error += " (argument " + std::to_string(input) + ", " + p.name + ", is missing)";
+                break;
+              }
+            }
+            break;
+          }
+        }
       } else {
         error = where + ": " + firstError;
       }
