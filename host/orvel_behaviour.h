@@ -42,7 +42,6 @@ class OrvelBehaviour : public engine::Behaviour {
   // The cached dispatcher belongs to one VM; the host drops it when the VM goes away.
   static void releaseEventFunction();
 
-  std::string typeName() const override { return "orvel.OrvelBehaviour"; }
 
   void awake() override;
   void start() override;
@@ -63,7 +62,6 @@ class UILuaScript : public engine::Behaviour {
   std::string luaName;
   void start() override {}
   void update() override {}
-  std::string typeName() const override { return "UILuaScript"; }
 };
 
 // Base of the component singletons; every operation does nothing here.

@@ -53,7 +53,6 @@ class OrvelEngine : public engine::Behaviour {
   static const char* const kInitChunk;
   static const char* const kPlatformTaskChunk;
 
-  std::string typeName() const override { return "orvel.OrvelEngine"; }
 
   void update() override;
   void lateUpdate() override;
@@ -71,14 +70,12 @@ class OrvelConsole : public engine::Behaviour {
  public:
   static void Go() {}
   void onApplicationQuit() override {}
-  std::string typeName() const override { return "OrvelConsole"; }
 };
 
 // The bootstrap component of the first scene.
 class Main : public engine::Behaviour {
  public:
   void start() override;
-  std::string typeName() const override { return "Main"; }
 };
 
 }  // namespace orvel

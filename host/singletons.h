@@ -74,14 +74,12 @@ class Singleton {
 
 class CoroutineManager : public MonoSingleton<CoroutineManager> {
  public:
-  std::string typeName() const override { return "CoroutineManager"; }
 };
 
 // Per-object user data of the scripts.
 class MonoData : public engine::Behaviour {
  public:
   std::unordered_map<std::string, engine::meta::Value> dict;
-  std::string typeName() const override { return "MonoData"; }
 };
 
 // The binding layer's own script-search settings.

@@ -26,7 +26,6 @@ class UINode : public engine::Behaviour {
   bool SetListenerValue(const std::string& key, const std::string& listener, bool value);
   std::vector<std::string> GetListenerList(int index) const;
 
-  std::string typeName() const override { return "UINode"; }
 
  private:
   int indexOf(const std::string& key) const;

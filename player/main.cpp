@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_file.h"
 #include "engine/core/application.h"
@@ -145,11 +146,15 @@ std::filesystem::path executableDir() {
 int main(int argc, char** argv) {
   Options options = parse(argc, argv);
   if (options.capture) usageError("--capture needs the renderer, which this build does not have yet");
-  if (options.audioOut) usageError("--audio-out needs the audio mixer, which this build does not have yet");
 
   // Resolve paths given on the command line before moving into the content folder.
   std::filesystem::path exeDir = executableDir();
   if (options.trace) options.trace = std::filesystem::absolute(*options.trace);
+  if (options.audioOut) {
+    options.audioOut = std::filesystem::absolute(*options.audioOut);
+    // Only the loopback device's mix can be recorded.
+    setenv("ORVEL_AUDIO", "loopback", 1);
+  }
   std::error_code ec;
   std::filesystem::current_path(options.content, ec);
   if (ec) {
@@ -177,6 +182,10 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     engine::World world;
+    if (options.audioOut && !engine::Audio::mix().startRecording()) {
+      std::fprintf(stderr, "orvel-player: --audio-out: the audio mix cannot be recorded\n");
+      return 1;
+    }
     auto loaded = engine::content::loadScene(world, options.scene);
     if (!loaded) {
       std::fprintf(stderr, "orvel-player: %s\n", loaded.error.c_str());
@@ -212,6 +221,13 @@ int main(int argc, char** argv) {
     world.sendApplicationQuit();
   }
   if (options.trace && !engine::Trace::stop()) status = 1;
+  if (options.audioOut) {
+    std::string error;
+    if (!engine::Audio::mix().writeWav(*options.audioOut, &error)) {
+      std::fprintf(stderr, "orvel-player: --audio-out: %s\n", error.c_str());
+      status = 1;
+    }
+  }
   if (status == 0 && exceptions > 0) status = 1;
   if (status == 0 && engine::Application::quitRequested()) status = engine::Application::exitCode();
   return status;

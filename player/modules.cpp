@@ -1,9 +1,14 @@
 #include "player/modules.h"
 
+#include "common/register_types.h"
+#include "engine/audio/audio_types.h"
 #include "engine/content/template.h"
 #include "engine/meta/class.h"
 #include "engine/meta/script_api.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/render_types.h"
+#include "engine/tween/tween_types.h"
+#include "engine/ui/ui_types.h"
 #include "host/register_types.h"
 
 namespace orvel::player {
@@ -13,7 +18,14 @@ void registerModules() {
   registry.addModule("engine.api", &engine::meta::registerScriptApiTypes);
   registry.addModule("engine.prefs", &engine::registerPrefsTypes);
   engine::content::registerContentTypes();
+  registry.addModule("engine.tween", &engine::registerTweenTypes);
+  registry.addModule("engine.render", &engine::registerRenderTypes);
+  registry.addModule("engine.ui", &engine::registerUiTypes);
+  registry.addModule("engine.audio", &engine::registerAudioTypes);
+  engine::registerRenderLoaders();
+  engine::registerAudioLoaders();
   registry.addModule("host", &orvel::registerHostTypes);
+  registry.addModule("common", &orvel::registerCommonTypes);
 }
 
 }  // namespace orvel::player

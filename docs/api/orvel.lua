@@ -62,6 +62,42 @@ function Map:Keys() end
 ---@field Instance CoroutineManager (static, read-only)
 CoroutineManager = {}
 
+---@class DUtil
+DUtil = {}
+
+---@param path string
+---@param bSceneUI boolean
+---@param sceneRoot engine.Transform
+---@return engine.Transform
+function DUtil.createGameObjects(path, bSceneUI, sceneRoot) end
+
+---@param obj engine.Object
+function DUtil.Destroy(obj) end
+
+---@param obj engine.Object
+function DUtil.DestroyImmediate(obj) end
+
+---@param obj engine.Object
+---@return boolean
+---@overload fun(): boolean
+function DUtil.ObjIsNotNull(obj) end
+
+---@param go engine.SceneObject
+function DUtil.ClearGameObject(go) end
+
+---@class DontColor : engine.Behaviour
+DontColor = {}
+
+---@class DontFade : engine.Behaviour
+DontFade = {}
+
+---@class FadeToThisAlpha : engine.Behaviour
+---@field ToAlpha number
+FadeToThisAlpha = {}
+
+---@return number
+function FadeToThisAlpha:GetFadeToAlpha() end
+
 LuaInterface = {}
 
 ---@class LuaInterface.LuaState
@@ -78,10 +114,303 @@ MonoData = {}
 ---@field Instance CoroutineManager (static, read-only)
 MonoSingleton_CoroutineManager = {}
 
+---@class MyExtensions
+MyExtensions = {}
+
+---@param go engine.SceneObject
+---@param name string
+---@return engine.Transform
+function MyExtensions.FindInChild(go, name) end
+
+---@param go engine.SceneObject
+---@param name string
+---@return List<engine.Transform>
+function MyExtensions.FindAllChildrenWithName(go, name) end
+
+---@param trans engine.Transform
+---@param name string
+---@return engine.Transform
+function MyExtensions.FindFirstChildWithName(trans, name) end
+
+---@param go engine.SceneObject
+---@param type string
+---@param includeInactive? boolean default: false
+---@param root? engine.Transform default: nil
+---@return engine.Component
+function MyExtensions.GetComponentInParent(go, type, includeInactive, root) end
+
+---@param trans engine.Transform
+---@param type string
+---@return List<engine.Component>
+function MyExtensions.GetComponentsInDirectChildren(trans, type) end
+
+---@param go engine.SceneObject
+---@param type string
+---@return engine.Component
+function MyExtensions.GetOrAddComponent(go, type) end
+
+---@param go engine.SceneObject
+---@param type string
+function MyExtensions.DestroyIfExist(go, type) end
+
+---@param go engine.SceneObject
+---@param par engine.Transform
+function MyExtensions.SetParent(go, par) end
+
+---@param go engine.SceneObject
+---@param child engine.SceneObject
+function MyExtensions.AddChild(go, child) end
+
+---@param trans engine.Transform
+function MyExtensions.Identity(trans) end
+
+---@param go engine.SceneObject
+---@param layerName string
+function MyExtensions.SetLayer(go, layerName) end
+
+---@param behaviour engine.Component
+---@param key string
+---@param obj any
+function MyExtensions.SetUserData(behaviour, key, obj) end
+
+---@param behaviour engine.Component
+---@param key string
+---@return any
+function MyExtensions.GetUserData(behaviour, key) end
+
+---@param sb System.Text.StringBuilder
+---@param str string
+function MyExtensions.AppendLineEx(sb, str) end
+
+---@param sb System.Text.StringBuilder
+function MyExtensions.Clear(sb) end
+
+function MyExtensions.DDDDXXX() end
+
+function MyExtensions.SetAction() end
+
+function MyExtensions.ChangeMaterial() end
+
+---@param material engine.Material
+---@param alpha number
+---@overload fun(graphic: engine.Graphic, alpha: number)
+function MyExtensions.SetAlpha(material, alpha) end
+
+---@param material engine.Material
+---@param color engine.Color
+---@overload fun(graphic: engine.Graphic, color: engine.Color)
+function MyExtensions.SetColor(material, color) end
+
+---@param go engine.SceneObject
+---@param alpha number
+function MyExtensions.SetToAlpha(go, alpha) end
+
+---@param go engine.SceneObject
+---@param alpha number
+function MyExtensions.SetChildAlpha(go, alpha) end
+
+---@param go engine.SceneObject
+---@param alpha number
+function MyExtensions.SetAllChildAlpha(go, alpha) end
+
+---@param go engine.SceneObject
+---@param color engine.Color
+function MyExtensions.SetToColor(go, color) end
+
+---@param go engine.SceneObject
+---@param color engine.Color
+---@param str string
+function MyExtensions.SetChildColor(go, color, str) end
+
+---@param go engine.SceneObject
+---@param alpha number
+---@param duration number
+---@param onComplete? fun(...) default: nil
+---@return engine.Tween
+function MyExtensions.FadeTo(go, alpha, duration, onComplete) end
+
+---@param go engine.SceneObject
+---@param alpha number
+---@param duration number
+---@param isSetUpdate boolean
+---@param onComplete? fun(...) default: nil
+function MyExtensions.AllFadeTo(go, alpha, duration, isSetUpdate, onComplete) end
+
+---@param go engine.SceneObject
+---@param color engine.Color
+---@param duration number
+---@param onComplete? fun(...) default: nil
+function MyExtensions.ColorTo(go, color, duration, onComplete) end
+
+---@param go engine.SceneObject
+---@param color engine.Color
+---@param duration number
+---@param onComplete? fun(...) default: nil
+function MyExtensions.AllColorTo(go, color, duration, onComplete) end
+
+---@param go engine.SceneObject
+---@param duration number
+---@param onComplete? fun(...) default: nil
+---@return engine.Tween
+function MyExtensions.FadeIn(go, duration, onComplete) end
+
+---@param go engine.SceneObject
+---@param duration number
+---@param onComplete? fun(...) default: nil
+---@return engine.Tween
+function MyExtensions.FadeOut(go, duration, onComplete) end
+
+---@param skeletonGraphic engine.Graphic
+---@param endValue engine.Color
+---@param duration number
+---@return engine.Tween
+function MyExtensions.DOColor(skeletonGraphic, endValue, duration) end
+
+---@param rect engine.RectTransform
+---@param delta engine.Vector2
+---@param duration number
+---@param snapping? boolean default: false
+---@return engine.Tween
+function MyExtensions.DoMoveDelta(rect, delta, duration, snapping) end
+
+---@param rect engine.RectTransform
+---@param to engine.Vector2
+---@param duration number
+---@param snapping? boolean default: false
+---@return engine.Tween
+function MyExtensions.DoMoveTo(rect, to, duration, snapping) end
+
+---@param rect engine.RectTransform
+---@param delta number
+---@param duration number
+---@param snapping? boolean default: false
+---@return engine.Tween
+function MyExtensions.DoMoveDeltaX(rect, delta, duration, snapping) end
+
+---@param rect engine.RectTransform
+---@param delta number
+---@param duration number
+---@param snapping? boolean default: false
+---@return engine.Tween
+function MyExtensions.DoMoveDeltaY(rect, delta, duration, snapping) end
+
+---@param rect engine.RectTransform
+---@param toX number
+---@param duration number
+---@param snapping? boolean default: false
+---@return engine.Tween
+function MyExtensions.DoMoveToX(rect, toX, duration, snapping) end
+
+---@param rect engine.RectTransform
+---@param toY number
+---@param duration number
+---@param snapping? boolean default: false
+---@return engine.Tween
+function MyExtensions.DoMoveToY(rect, toY, duration, snapping) end
+
+---@param rect engine.RectTransform
+---@param delta number
+---@param duration number
+---@param snapping? boolean default: false
+---@return engine.Tween
+function MyExtensions.DoSizeDeltaX(rect, delta, duration, snapping) end
+
+---@param rect engine.RectTransform
+---@param delta number
+---@param duration number
+---@param snapping? boolean default: false
+---@return engine.Tween
+function MyExtensions.DoSizeDeltaY(rect, delta, duration, snapping) end
+
+---@param rect engine.RectTransform
+---@param to engine.Vector2
+---@param duration number
+---@return engine.Tween
+function MyExtensions.DoMoveOffsetMax(rect, to, duration) end
+
+---@param rect engine.RectTransform
+---@param to engine.Vector2
+---@param duration number
+---@return engine.Tween
+function MyExtensions.DoMoveOffsetMin(rect, to, duration) end
+
+---@param rect engine.RectTransform
+---@param waypoints List<engine.Vector2>|engine.Vector2[]
+---@param duration number
+---@param pathType engine.PathType
+---@param mode engine.PathMode
+---@return engine.Tween
+function MyExtensions.DoPath(rect, waypoints, duration, pathType, mode) end
+
+---@param rect engine.RectTransform
+---@param waypoints List<engine.Vector2>|engine.Vector2[]
+---@param duration number
+---@param pathType engine.PathType
+---@param mode engine.PathMode
+---@return engine.Tween
+function MyExtensions.DoLocalPath(rect, waypoints, duration, pathType, mode) end
+
+---@param text engine.Text
+---@param content string
+---@param duration number
+---@param onComplete? fun(...) default: nil
+---@return engine.Tween
+function MyExtensions.DoText(text, content, duration, onComplete) end
+
+---@param rect engine.RectTransform
+---@param newSize engine.Vector2
+function MyExtensions.SetSize(rect, newSize) end
+
+---@param rect engine.RectTransform
+---@param pivot engine.Vector2
+function MyExtensions.setPivot(rect, pivot) end
+
+---@param rect engine.RectTransform
+---@param anchor engine.Vector2
+function MyExtensions.setAnchorMin(rect, anchor) end
+
+---@param rect engine.RectTransform
+---@param anchor engine.Vector2
+function MyExtensions.setAnchorMax(rect, anchor) end
+
+---@param rect engine.RectTransform
+---@param value number
+---@param axis integer
+---@param smart boolean
+---@param parentSpace boolean
+function MyExtensions.SetPivotSmart(rect, value, axis, smart, parentSpace) end
+
+---@param rect engine.RectTransform
+---@param value number
+---@param axis integer
+---@param isMax boolean
+---@param smart boolean
+---@param enforceExactValue boolean
+---@param enforceMinNoLargerThanMax boolean
+---@param moveTogether boolean
+function MyExtensions.SetAnchorSmart(rect, value, axis, isMax, smart, enforceExactValue, enforceMinNoLargerThanMax, moveTogether) end
+
 ---@class OrvelConsole : engine.Behaviour
 OrvelConsole = {}
 
 function OrvelConsole.Go() end
+
+System = {}
+
+System.Text = {}
+
+---@class System.Text.StringBuilder
+---@field Length integer (read-only)
+System.Text.StringBuilder = {}
+
+---@return System.Text.StringBuilder
+function System.Text.StringBuilder.New() end
+
+---@param value string
+function System.Text.StringBuilder:Append(value) end
+
+---@return string
+function System.Text.StringBuilder:ToString() end
 
 ---@class UILuaScript : engine.Behaviour
 ---@field luaName string
@@ -157,10 +486,95 @@ engine.Application = {}
 ---@param exitCode? integer default: 0
 function engine.Application.Quit(exitCode) end
 
+---@class engine.AudioClip : engine.Object
+---@field length number (read-only)
+---@field samples integer (read-only)
+---@field frequency integer (read-only)
+---@field channels integer (read-only)
+engine.AudioClip = {}
+
+---@param name string
+---@param lengthSamples integer
+---@param channels integer
+---@param frequency integer
+---@return engine.AudioClip
+function engine.AudioClip.Create(name, lengthSamples, channels, frequency) end
+
+---@class engine.AudioListener : engine.Behaviour
+---@field volume number (static)
+---@field pause boolean (static)
+engine.AudioListener = {}
+
+---@enum engine.AudioRolloffMode
+engine.AudioRolloffMode = {
+  Logarithmic = 0,
+  Linear = 1,
+  Custom = 2,
+}
+
+---@class engine.AudioSource : engine.Behaviour
+---@field clip engine.AudioClip
+---@field volume number
+---@field pitch number
+---@field loop boolean
+---@field mute boolean
+---@field playOnAwake boolean
+---@field time number
+---@field timeSamples integer
+---@field isPlaying boolean (read-only)
+---@field spatialBlend number
+---@field minDistance number
+---@field maxDistance number
+---@field rolloffMode engine.AudioRolloffMode
+engine.AudioSource = {}
+
+function engine.AudioSource:Play() end
+
+---@param delay number
+function engine.AudioSource:PlayDelayed(delay) end
+
+function engine.AudioSource:Pause() end
+
+function engine.AudioSource:UnPause() end
+
+function engine.AudioSource:Stop() end
+
+---@param clip engine.AudioClip
+---@param volumeScale? number default: 1
+function engine.AudioSource:PlayOneShot(clip, volumeScale) end
+
+---@param points List<engine.Vector2>|engine.Vector2[]
+function engine.AudioSource:SetCustomRolloffCurve(points) end
+
+---@param clip engine.AudioClip
+---@param position engine.Vector3
+---@param volume? number default: 1
+function engine.AudioSource.PlayClipAtPoint(clip, position, volume) end
+
 ---@class engine.Behaviour : engine.Component
 ---@field enabled boolean
 ---@field isActiveAndEnabled boolean (read-only)
 engine.Behaviour = {}
+
+---@class engine.Canvas : engine.Behaviour
+---@field renderMode engine.RenderMode
+---@field scaleFactor number
+---@field sortingOrder integer
+---@field overrideSorting boolean
+---@field planeDistance number
+---@field worldCamera engine.Component
+---@field isRootCanvas boolean (read-only)
+---@field rootCanvas engine.Canvas (read-only)
+engine.Canvas = {}
+
+function engine.Canvas.ForceUpdateCanvases() end
+
+---@class engine.CanvasGroup : engine.Behaviour
+---@field alpha number
+---@field interactable boolean
+---@field blocksRaycasts boolean
+---@field ignoreParentGroups boolean
+engine.CanvasGroup = {}
 
 ---@class engine.Color
 ---@operator add(engine.Color): engine.Color
@@ -277,6 +691,119 @@ function engine.Component:SendMessage(methodName) end
 ---@overload fun(methodName: string, value: any, options: engine.SendMessageOptions): boolean
 function engine.Component:BroadcastMessage(methodName) end
 
+---@enum engine.Ease
+engine.Ease = {
+  Unset = 0,
+  Linear = 1,
+  InSine = 2,
+  OutSine = 3,
+  InOutSine = 4,
+  InQuad = 5,
+  OutQuad = 6,
+  InOutQuad = 7,
+  InCubic = 8,
+  OutCubic = 9,
+  InOutCubic = 10,
+  InQuart = 11,
+  OutQuart = 12,
+  InOutQuart = 13,
+  InQuint = 14,
+  OutQuint = 15,
+  InOutQuint = 16,
+  InExpo = 17,
+  OutExpo = 18,
+  InOutExpo = 19,
+  InCirc = 20,
+  OutCirc = 21,
+  InOutCirc = 22,
+  InBack = 23,
+  OutBack = 24,
+  InOutBack = 25,
+  InElastic = 26,
+  OutElastic = 27,
+  InOutElastic = 28,
+  InBounce = 29,
+  OutBounce = 30,
+  InOutBounce = 31,
+}
+
+---@enum engine.FillMethod
+engine.FillMethod = {
+  Horizontal = 0,
+  Vertical = 1,
+  Radial90 = 2,
+  Radial180 = 3,
+  Radial360 = 4,
+}
+
+---@enum engine.FilterMode
+engine.FilterMode = {
+  Point = 0,
+  Bilinear = 1,
+  Trilinear = 2,
+}
+
+---@enum engine.FontStyle
+engine.FontStyle = {
+  Normal = 0,
+  Bold = 1,
+  Italic = 2,
+  BoldAndItalic = 3,
+}
+
+---@class engine.Graphic : engine.Behaviour
+---@field color engine.Color
+---@field material engine.Material
+---@field defaultMaterial engine.Material (read-only)
+---@field mainTexture engine.Texture (read-only)
+---@field raycastTarget boolean
+---@field canvas engine.Canvas (read-only)
+---@field rectTransform engine.RectTransform (read-only)
+engine.Graphic = {}
+
+function engine.Graphic:SetNativeSize() end
+
+---@enum engine.HorizontalWrapMode
+engine.HorizontalWrapMode = {
+  Wrap = 0,
+  Overflow = 1,
+}
+
+---@class engine.Image : engine.Graphic
+---@field sprite engine.Texture
+---@field type engine.ImageType
+---@field fillMethod engine.FillMethod
+---@field fillAmount number
+---@field fillOrigin integer
+---@field fillClockwise boolean
+---@field fillCenter boolean
+---@field preserveAspect boolean
+engine.Image = {}
+
+---@enum engine.ImageType
+engine.ImageType = {
+  Simple = 0,
+  Sliced = 1,
+  Tiled = 2,
+  Filled = 3,
+}
+
+---@class engine.Light : engine.Behaviour
+---@field type engine.LightType
+---@field color engine.Color
+---@field intensity number
+---@field range number
+---@field spotAngle number
+---@field cullingMask integer
+engine.Light = {}
+
+---@enum engine.LightType
+engine.LightType = {
+  Spot = 0,
+  Directional = 1,
+  Point = 2,
+}
+
 ---@class engine.Log
 engine.Log = {}
 
@@ -304,6 +831,115 @@ engine.LogLevel = {
   Exception = 3,
 }
 
+---@enum engine.LoopType
+engine.LoopType = {
+  Restart = 0,
+  Yoyo = 1,
+  Incremental = 2,
+}
+
+---@class engine.Material : engine.Object
+---@field shader engine.Shader
+---@field color engine.Color
+---@field mainTexture engine.Texture
+---@field mainTextureOffset engine.Vector2
+---@field mainTextureScale engine.Vector2
+---@field renderQueue integer
+---@field shaderKeywords List<string>
+engine.Material = {}
+
+---@param shader engine.Shader
+---@return engine.Material
+---@overload fun(source: engine.Material): engine.Material
+function engine.Material.New(shader) end
+
+---@param nameID integer
+---@return boolean
+---@overload fun(name: string): boolean
+function engine.Material:HasProperty(nameID) end
+
+---@param nameID integer
+---@return engine.Color
+---@overload fun(name: string): engine.Color
+function engine.Material:GetColor(nameID) end
+
+---@param nameID integer
+---@param value engine.Color
+---@overload fun(name: string, value: engine.Color)
+function engine.Material:SetColor(nameID, value) end
+
+---@param nameID integer
+---@return engine.Vector4
+---@overload fun(name: string): engine.Vector4
+function engine.Material:GetVector(nameID) end
+
+---@param nameID integer
+---@param value engine.Vector4
+---@overload fun(name: string, value: engine.Vector4)
+function engine.Material:SetVector(nameID, value) end
+
+---@param nameID integer
+---@return number
+---@overload fun(name: string): number
+function engine.Material:GetFloat(nameID) end
+
+---@param nameID integer
+---@param value number
+---@overload fun(name: string, value: number)
+function engine.Material:SetFloat(nameID, value) end
+
+---@param nameID integer
+---@return integer
+---@overload fun(name: string): integer
+function engine.Material:GetInt(nameID) end
+
+---@param nameID integer
+---@param value integer
+---@overload fun(name: string, value: integer)
+function engine.Material:SetInt(nameID, value) end
+
+---@param nameID integer
+---@return engine.Texture
+---@overload fun(name: string): engine.Texture
+function engine.Material:GetTexture(nameID) end
+
+---@param nameID integer
+---@param value engine.Texture
+---@overload fun(name: string, value: engine.Texture)
+function engine.Material:SetTexture(nameID, value) end
+
+---@param name string
+---@return engine.Vector2
+function engine.Material:GetTextureOffset(name) end
+
+---@param name string
+---@param value engine.Vector2
+function engine.Material:SetTextureOffset(name, value) end
+
+---@param name string
+---@return engine.Vector2
+function engine.Material:GetTextureScale(name) end
+
+---@param name string
+---@param value engine.Vector2
+function engine.Material:SetTextureScale(name, value) end
+
+---@param keyword string
+function engine.Material:EnableKeyword(keyword) end
+
+---@param keyword string
+function engine.Material:DisableKeyword(keyword) end
+
+---@param keyword string
+---@return boolean
+function engine.Material:IsKeywordEnabled(keyword) end
+
+---@param mat engine.Material
+function engine.Material:CopyPropertiesFromMaterial(mat) end
+
+---@class engine.MeshRenderer : engine.Renderer
+engine.MeshRenderer = {}
+
 ---@class engine.Object
 ---@field name string
 engine.Object = {}
@@ -327,6 +963,20 @@ function engine.Object.DestroyImmediate(obj) end
 ---@return engine.Object
 ---@overload fun(original: engine.Object, position: engine.Vector3, rotation: engine.Quaternion, parent?: engine.Transform): engine.Object
 function engine.Object.Instantiate(original, parent, worldPositionStays) end
+
+---@enum engine.PathMode
+engine.PathMode = {
+  Ignore = 0,
+  Full3D = 1,
+  TopDown2D = 2,
+  Sidescroller2D = 3,
+}
+
+---@enum engine.PathType
+engine.PathType = {
+  Linear = 0,
+  CatmullRom = 1,
+}
 
 ---@class engine.Prefs
 engine.Prefs = {}
@@ -474,6 +1124,121 @@ function engine.Quaternion.op_Multiply(arg1, arg2) end
 ---@return boolean
 function engine.Quaternion.op_Equality(arg1, arg2) end
 
+---@class engine.RawImage : engine.Graphic
+---@field texture engine.Texture
+---@field uvRect engine.Rect
+engine.RawImage = {}
+
+---@class engine.Rect
+---@field x number
+---@field y number
+---@field width number
+---@field height number
+---@field xMin number
+---@field yMin number
+---@field xMax number
+---@field yMax number
+---@field position engine.Vector2
+---@field center engine.Vector2
+---@field size engine.Vector2
+---@field min engine.Vector2
+---@field max engine.Vector2
+---@field zero engine.Rect (static, read-only)
+engine.Rect = {}
+
+---@param x? number default: 0
+---@param y? number default: 0
+---@param width? number default: 0
+---@param height? number default: 0
+---@return engine.Rect
+function engine.Rect.New(x, y, width, height) end
+
+---@param point engine.Vector2
+---@return boolean
+function engine.Rect:Contains(point) end
+
+---@param other engine.Rect
+---@return boolean
+function engine.Rect:Overlaps(other) end
+
+---@return string
+function engine.Rect:ToString() end
+
+---@param xmin number
+---@param ymin number
+---@param xmax number
+---@param ymax number
+---@return engine.Rect
+function engine.Rect.MinMaxRect(xmin, ymin, xmax, ymax) end
+
+---@param arg1 engine.Rect
+---@param arg2 engine.Rect
+---@return boolean
+function engine.Rect.op_Equality(arg1, arg2) end
+
+---@class engine.RectTransform : engine.Transform
+---@field anchorMin engine.Vector2
+---@field anchorMax engine.Vector2
+---@field pivot engine.Vector2
+---@field sizeDelta engine.Vector2
+---@field anchoredPosition engine.Vector2
+---@field offsetMin engine.Vector2
+---@field offsetMax engine.Vector2
+---@field rect engine.Rect (read-only)
+engine.RectTransform = {}
+
+---@return List<engine.Vector3>
+function engine.RectTransform:GetWorldCorners() end
+
+---@return List<engine.Vector3>
+function engine.RectTransform:GetLocalCorners() end
+
+---@param axis engine.RectTransform.Axis
+---@param size number
+function engine.RectTransform:SetSizeWithCurrentAnchors(axis, size) end
+
+---@param edge engine.RectTransform.Edge
+---@param inset number
+---@param size number
+function engine.RectTransform:SetInsetAndSizeFromParentEdge(edge, inset, size) end
+
+---@param parent engine.Transform
+---@param worldPositionStays? boolean default: true
+---@return boolean
+function engine.RectTransform:SetParent(parent, worldPositionStays) end
+
+---@enum engine.RectTransform.Axis
+engine.RectTransform.Axis = {
+  Horizontal = 0,
+  Vertical = 1,
+}
+
+---@enum engine.RectTransform.Edge
+engine.RectTransform.Edge = {
+  Left = 0,
+  Right = 1,
+  Top = 2,
+  Bottom = 3,
+}
+
+---@enum engine.RenderMode
+engine.RenderMode = {
+  ScreenSpaceOverlay = 0,
+  ScreenSpaceCamera = 1,
+  WorldSpace = 2,
+}
+
+---@class engine.Renderer : engine.Component
+---@field enabled boolean
+---@field isActiveAndEnabled boolean (read-only)
+---@field sharedMaterial engine.Material
+---@field sharedMaterials List<engine.Material>
+---@field material engine.Material
+---@field materials List<engine.Material>
+---@field sortingOrder integer
+---@field sortingLayerName string
+engine.Renderer = {}
+
 ---@class engine.Resources
 engine.Resources = {}
 
@@ -550,6 +1315,15 @@ function engine.SceneObject:SendMessage(methodName) end
 ---@overload fun(methodName: string, value: any, options: engine.SendMessageOptions): boolean
 function engine.SceneObject:BroadcastMessage(methodName) end
 
+---@enum engine.ScrambleMode
+engine.ScrambleMode = {
+  None = 0,
+  All = 1,
+  Uppercase = 2,
+  Lowercase = 3,
+  Numerals = 4,
+}
+
 ---@class engine.Screen
 ---@field width integer (static, read-only)
 ---@field height integer (static, read-only)
@@ -561,6 +1335,142 @@ engine.SendMessageOptions = {
   DontRequireReceiver = 1,
 }
 
+---@class engine.Sequence : engine.Tween
+engine.Sequence = {}
+
+---@param ease engine.Ease
+---@return engine.Sequence
+function engine.Sequence:SetEase(ease) end
+
+---@param delay number
+---@return engine.Sequence
+function engine.Sequence:SetDelay(delay) end
+
+---@param loops integer
+---@param loopType? engine.LoopType default: engine.LoopType.Restart
+---@return engine.Sequence
+function engine.Sequence:SetLoops(loops, loopType) end
+
+---@param isIndependentUpdate boolean
+---@return engine.Sequence
+function engine.Sequence:SetUpdate(isIndependentUpdate) end
+
+---@param snapping boolean
+---@return engine.Sequence
+function engine.Sequence:SetSnapping(snapping) end
+
+---@param target engine.Object
+---@return engine.Sequence
+function engine.Sequence:SetTarget(target) end
+
+---@param autoKill? boolean default: true
+---@return engine.Sequence
+function engine.Sequence:SetAutoKill(autoKill) end
+
+---@param isRelative? boolean default: true
+---@return engine.Sequence
+function engine.Sequence:SetRelative(isRelative) end
+
+---@param handler fun(...)
+---@return engine.Sequence
+function engine.Sequence:OnStart(handler) end
+
+---@param handler fun(...)
+---@return engine.Sequence
+function engine.Sequence:OnUpdate(handler) end
+
+---@param handler fun(...)
+---@return engine.Sequence
+function engine.Sequence:OnStepComplete(handler) end
+
+---@param handler fun(...)
+---@return engine.Sequence
+function engine.Sequence:OnComplete(handler) end
+
+---@param handler fun(...)
+---@return engine.Sequence
+function engine.Sequence:OnKill(handler) end
+
+---@param tween engine.Tween
+---@return engine.Sequence
+function engine.Sequence:Append(tween) end
+
+---@param tween engine.Tween
+---@return engine.Sequence
+function engine.Sequence:Join(tween) end
+
+---@param atPosition number
+---@param tween engine.Tween
+---@return engine.Sequence
+function engine.Sequence:Insert(atPosition, tween) end
+
+---@param interval number
+---@return engine.Sequence
+function engine.Sequence:AppendInterval(interval) end
+
+---@param interval number
+---@return engine.Sequence
+function engine.Sequence:PrependInterval(interval) end
+
+---@param callback fun(...)
+---@return engine.Sequence
+function engine.Sequence:AppendCallback(callback) end
+
+---@param atPosition number
+---@param callback fun(...)
+---@return engine.Sequence
+function engine.Sequence:InsertCallback(atPosition, callback) end
+
+---@class engine.Shader : engine.Object
+---@field renderQueue integer (read-only)
+---@field isSupported boolean (read-only)
+engine.Shader = {}
+
+---@param name string
+---@return engine.Shader
+function engine.Shader.Find(name) end
+
+---@param name string
+---@return integer
+function engine.Shader.PropertyToID(name) end
+
+---@param propertyName string
+---@return integer
+function engine.Shader:FindPropertyIndex(propertyName) end
+
+---@return integer
+function engine.Shader:GetPropertyCount() end
+
+---@param propertyIndex integer
+---@return string
+function engine.Shader:GetPropertyName(propertyIndex) end
+
+---@param propertyIndex integer
+---@return engine.ShaderPropertyType
+function engine.Shader:GetPropertyType(propertyIndex) end
+
+---@enum engine.ShaderPropertyType
+engine.ShaderPropertyType = {
+  Color = 0,
+  Vector = 1,
+  Float = 2,
+  Range = 3,
+  Texture = 4,
+}
+
+---@class engine.SkinnedMeshRenderer : engine.Renderer
+---@field rootBone engine.Transform
+---@field bones List<engine.Transform>
+---@field updateWhenOffscreen boolean
+engine.SkinnedMeshRenderer = {}
+
+---@class engine.SpriteRenderer : engine.Renderer
+---@field sprite engine.Texture
+---@field color engine.Color
+---@field flipX boolean
+---@field flipY boolean
+engine.SpriteRenderer = {}
+
 ---@class engine.Template : engine.Object
 ---@field fileName string (read-only)
 engine.Template = {}
@@ -568,6 +1478,91 @@ engine.Template = {}
 ---@param parent? engine.Transform default: nil
 ---@return engine.SceneObject
 function engine.Template:Instantiate(parent) end
+
+---@class engine.Text : engine.Graphic
+---@field text string
+---@field fontSize integer
+---@field fontStyle engine.FontStyle
+---@field alignment engine.TextAnchor
+---@field lineSpacing number
+---@field supportRichText boolean
+---@field horizontalOverflow engine.HorizontalWrapMode
+---@field verticalOverflow engine.VerticalWrapMode
+---@field resizeTextForBestFit boolean
+---@field resizeTextMinSize integer
+---@field resizeTextMaxSize integer
+engine.Text = {}
+
+---@enum engine.TextAnchor
+engine.TextAnchor = {
+  UpperLeft = 0,
+  UpperCenter = 1,
+  UpperRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  LowerLeft = 6,
+  LowerCenter = 7,
+  LowerRight = 8,
+}
+
+---@class engine.Texture : engine.Object
+---@field width integer (read-only)
+---@field height integer (read-only)
+---@field texelSize engine.Vector2 (read-only)
+---@field filterMode engine.FilterMode
+---@field wrapMode engine.TextureWrapMode
+---@field anisoLevel integer
+engine.Texture = {}
+
+---@class engine.Texture2D : engine.Texture
+---@field format engine.TextureFormat (read-only)
+---@field mipmapCount integer (read-only)
+---@field isReadable boolean (read-only)
+---@field whiteTexture engine.Texture2D (static, read-only)
+---@field blackTexture engine.Texture2D (static, read-only)
+engine.Texture2D = {}
+
+---@param width integer
+---@param height integer
+---@return engine.Texture2D
+---@overload fun(width: integer, height: integer, textureFormat: engine.TextureFormat, mipChain: boolean): engine.Texture2D
+function engine.Texture2D.New(width, height) end
+
+---@param x integer
+---@param y integer
+---@return engine.Color
+function engine.Texture2D:GetPixel(x, y) end
+
+---@param x integer
+---@param y integer
+---@param color engine.Color
+function engine.Texture2D:SetPixel(x, y, color) end
+
+---@return List<engine.Color>
+function engine.Texture2D:GetPixels() end
+
+---@param colors List<engine.Color>|engine.Color[]
+function engine.Texture2D:SetPixels(colors) end
+
+---@param updateMipmaps? boolean default: true
+---@param makeNoLongerReadable? boolean default: false
+function engine.Texture2D:Apply(updateMipmaps, makeNoLongerReadable) end
+
+---@enum engine.TextureFormat
+engine.TextureFormat = {
+  Alpha8 = 1,
+  RGB24 = 3,
+  RGBA32 = 4,
+}
+
+---@enum engine.TextureWrapMode
+engine.TextureWrapMode = {
+  Repeat = 0,
+  Clamp = 1,
+  Mirror = 2,
+  MirrorOnce = 3,
+}
 
 ---@class engine.Time
 ---@field deltaTime number (static, read-only)
@@ -667,6 +1662,120 @@ function engine.Transform:Rotate(eulers, relativeToSelf) end
 ---@param position engine.Vector3
 ---@param rotation engine.Quaternion
 function engine.Transform:SetPositionAndRotation(position, rotation) end
+
+---@class engine.Tween
+---@field target engine.Object (read-only)
+engine.Tween = {}
+
+---@param ease engine.Ease
+---@return engine.Tween
+function engine.Tween:SetEase(ease) end
+
+---@param delay number
+---@return engine.Tween
+function engine.Tween:SetDelay(delay) end
+
+---@param loops integer
+---@param loopType? engine.LoopType default: engine.LoopType.Restart
+---@return engine.Tween
+function engine.Tween:SetLoops(loops, loopType) end
+
+---@param isIndependentUpdate boolean
+---@return engine.Tween
+function engine.Tween:SetUpdate(isIndependentUpdate) end
+
+---@param snapping boolean
+---@return engine.Tween
+function engine.Tween:SetSnapping(snapping) end
+
+---@param target engine.Object
+---@return engine.Tween
+function engine.Tween:SetTarget(target) end
+
+---@param autoKill? boolean default: true
+---@return engine.Tween
+function engine.Tween:SetAutoKill(autoKill) end
+
+---@param isRelative? boolean default: true
+---@return engine.Tween
+function engine.Tween:SetRelative(isRelative) end
+
+---@param handler fun(...)
+---@return engine.Tween
+function engine.Tween:OnStart(handler) end
+
+---@param handler fun(...)
+---@return engine.Tween
+function engine.Tween:OnUpdate(handler) end
+
+---@param handler fun(...)
+---@return engine.Tween
+function engine.Tween:OnStepComplete(handler) end
+
+---@param handler fun(...)
+---@return engine.Tween
+function engine.Tween:OnComplete(handler) end
+
+---@param handler fun(...)
+---@return engine.Tween
+function engine.Tween:OnKill(handler) end
+
+---@param complete? boolean default: false
+function engine.Tween:Kill(complete) end
+
+function engine.Tween:Complete() end
+
+function engine.Tween:Pause() end
+
+function engine.Tween:Play() end
+
+function engine.Tween:Restart() end
+
+---@param seconds number
+---@param andPlay? boolean default: false
+function engine.Tween:Goto(seconds, andPlay) end
+
+---@return boolean
+function engine.Tween:IsActive() end
+
+---@return boolean
+function engine.Tween:IsPlaying() end
+
+---@return boolean
+function engine.Tween:IsComplete() end
+
+---@param includeLoops? boolean default: true
+---@return number
+function engine.Tween:Duration(includeLoops) end
+
+---@param includeLoops? boolean default: true
+---@return number
+function engine.Tween:Elapsed(includeLoops) end
+
+---@return integer
+function engine.Tween:CompletedLoops() end
+
+---@class engine.Tweens
+---@field activeCount integer (static, read-only)
+engine.Tweens = {}
+
+---@return engine.Sequence
+function engine.Tweens.Sequence() end
+
+---@param target engine.Object
+---@param complete? boolean default: false
+---@return integer
+function engine.Tweens.Kill(target, complete) end
+
+---@param complete? boolean default: false
+---@return integer
+function engine.Tweens.KillAll(complete) end
+
+---@return integer
+function engine.Tweens.PauseAll() end
+
+---@return integer
+function engine.Tweens.PlayAll() end
 
 ---@class engine.Vector2
 ---@operator add(engine.Vector2): engine.Vector2
@@ -1043,6 +2152,12 @@ function engine.Vector4.op_Division(arg1, arg2) end
 ---@param arg2 engine.Vector4
 ---@return boolean
 function engine.Vector4.op_Equality(arg1, arg2) end
+
+---@enum engine.VerticalWrapMode
+engine.VerticalWrapMode = {
+  Truncate = 0,
+  Overflow = 1,
+}
 
 orvel = {}
 

@@ -282,10 +282,9 @@ class Compiler {
         return fail(at, "unknown key " + inQuotes(it.key()));
       }
     }
-    if (isTransformClass(cls)) {
-      if (cls != transformClass() && transformClass()) {
-        return fail(child(path, "type"), inQuotes(cls->name()) + " transforms are not supported yet");
-      }
+    // A transform subclass (a UI rect) is added like a component: it takes the plain
+    // transform's place, pose included, and its own fields are set with the others.
+    if (isTransformClass(cls) && (cls == transformClass() || !transformClass())) {
       if (hasEnabled) return fail(child(path, "enabled"), "a transform cannot be disabled");
       if (!fields) return true;
       return compilePose(*fields, child(path, "fields"), object);

@@ -94,7 +94,6 @@ class SceneObject : public Object {
   bool BroadcastMessage(std::string_view method, const meta::Value* argument = nullptr,
                         SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
-  std::string typeName() const override { return "SceneObject"; }
 
  protected:
   void destroyNow() override;

@@ -72,7 +72,6 @@ class Transform : public Component {
   void SetAsLastSibling();
   void DetachChildren();
 
-  std::string typeName() const override { return "Transform"; }
 
  protected:
   // Subclasses (UI rects) recompute derived state when the pose changes.

@@ -37,7 +37,8 @@ class Cloner {
       : world_(World::current()),
         registry_(registry),
         componentClass_(registry.find<Component>()),
-        objectClass_(registry.find<Object>()) {}
+        objectClass_(registry.find<Object>()),
+        transformClass_(registry.find<Transform>()) {}
 
   SceneObject* run(SceneObject* original, Transform* parent, bool worldPositionStays) {
     SceneObject* top = world_.createObject(original->name() + "(Clone)");
@@ -52,6 +53,10 @@ class Cloner {
     if (parent && !worldPositionStays) {
       target->SetParent(parent, false);
       copyLocalPose(source, target);
+      // A UI rect keeps its layout values in the new parent's rect, not its raw local position.
+      for (auto& [from, to, cls] : components_) {
+        if (from == source) copyMembers(from, to, cls);
+      }
     } else {
       target->setLocalPosition(source->position());
       target->setLocalRotation(source->rotation());
@@ -94,7 +99,29 @@ class Cloner {
     }
   }
 
+  // A transform subclass (a UI rect) takes the place of the clone's plain transform, keeping
+  // the pose and tree place already copied; its own members are copied like a component's.
+  void cloneTransform(SceneObject* from, SceneObject* to) {
+    Transform* t = from->transform();
+    if (typeid(*t) == typeid(Transform)) return;
+    const Class* cls = registry_.classOf(*t);
+    if (!cls || cls->type() != std::type_index(typeid(*t))) {
+      report(meta::detail::demangle(typeid(*t)), "is not registered");
+      return;
+    }
+    std::unique_ptr<Component> made = cls->createComponent();
+    if (!made) {
+      report(cls->name(), "has no component factory");
+      return;
+    }
+    Component* copy = to->addComponent(std::move(made));
+    if (!copy) return;
+    map_[t] = copy;
+    components_.emplace_back(t, copy, cls);
+  }
+
   void addComponents(SceneObject* from, SceneObject* to) {
+    cloneTransform(from, to);
     for (const auto& owned : from->components()) {
       Component* c = owned.get();
       if (!c->alive() || dynamic_cast<Transform*>(c)) continue;
@@ -123,10 +150,13 @@ class Cloner {
   }
 
   // Members of the component's own classes, bases first; the ones every component shares
-  // (name, tag) belong to the scene object and are copied with it.
+  // (name, tag) belong to the scene object and are copied with it, and so do a transform's
+  // pose and parent.
   void copyMembers(Component* from, Component* to, const Class* cls) {
     std::vector<const Class*> chain;
-    for (const Class* k = cls; k && k != componentClass_ && k != objectClass_; k = k->base()) chain.push_back(k);
+    for (const Class* k = cls; k && k != componentClass_ && k != objectClass_ && k != transformClass_; k = k->base()) {
+      chain.push_back(k);
+    }
     std::reverse(chain.begin(), chain.end());
     for (const Class* k : chain) {
       copyDeclared(*k, cls->selfFor(from, k), cls->selfFor(to, k), cls->name());
@@ -143,6 +173,7 @@ class Cloner {
     if (!src || !dst) return;
     auto copy = [&](const Field& f) {
       if (f.isStatic || f.readOnly || !f.get || !f.set) return;
+      if (readMakesOwnCopy(k, f)) return;
       Value v = f.get(src);
       if (auto remapped = remap(v, depth)) v = std::move(*remapped);
       std::string error;
@@ -150,6 +181,15 @@ class Cloner {
     };
     for (const Field& f : k.fields()) copy(f);
     for (const meta::Property& p : k.properties()) copy(p);
+  }
+
+  // A property `x` beside a `sharedX` (a renderer's material and sharedMaterial): reading it
+  // gives the object its own copy of the shared asset, so clones take `sharedX` alone.
+  static bool readMakesOwnCopy(const Class& k, const Field& f) {
+    if (f.name.empty() || f.name.front() < 'a' || f.name.front() > 'z') return false;
+    std::string shared = "shared" + f.name;
+    shared[6] = static_cast<char>(shared[6] - 'a' + 'A');
+    return k.findProperty(shared) != nullptr;
   }
 
   // The value to store in the clone, or nothing when the original's value will do: references
@@ -219,6 +259,7 @@ class Cloner {
   const meta::Registry& registry_;
   const Class* componentClass_;
   const Class* objectClass_;
+  const Class* transformClass_;
   std::unordered_map<const Object*, Object*> map_;
   std::vector<std::pair<SceneObject*, SceneObject*>> objects_;
   std::vector<std::tuple<Component*, Component*, const Class*>> components_;
