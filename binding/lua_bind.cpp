@@ -27,83 +27,6 @@ const char* const kMapMeta = "orvel.Map";
 const char* const kHandlerMeta = "orvel.Handler";
 const char* const kValueMeta = "orvel.Value";       // boxes without a class
 
-// ---- owning lists and maps made from Lua tables ----
-
-class TableList final : public engine::meta::ListAccess {
- public:
-  explicit TableList(std::vector<Value> items) : items_(std::move(items)) {}
-  size_t size() const override { return items_.size(); }
-  Value get(size_t i) const override { return i < items_.size() ? items_[i] : Value(); }
-  bool set(size_t i, const Value& v, std::string* error) override {
-    if (i >= items_.size()) {
-      if (error) *error = "index out of range";
-      return false;
-    }
-    items_[i] = v;
-    return true;
-  }
-  bool insert(size_t i, const Value& v, std::string* error) override {
-    if (i > items_.size()) {
-      if (error) *error = "index out of range";
-      return false;
-    }
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(i), v);
-    return true;
-  }
-  bool removeAt(size_t i) override {
-    if (i >= items_.size()) return false;
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
-    return true;
-  }
-  void clear() override { items_.clear(); }
-  std::string elementTypeName() const override { return "any"; }
-
- private:
-  std::vector<Value> items_;
-};
-
-class TableMap final : public engine::meta::MapAccess {
- public:
-  size_t size() const override { return entries_.size(); }
-  std::vector<Value> keys() const override {
-    std::vector<Value> out;
-    for (const auto& e : entries_) out.push_back(e.first);
-    return out;
-  }
-  bool tryGet(const Value& key, Value& out) const override {
-    for (const auto& e : entries_) {
-      if (e.first == key) {
-        out = e.second;
-        return true;
-      }
-    }
-    return false;
-  }
-  bool set(const Value& key, const Value& value, std::string*) override {
-    for (auto& e : entries_) {
-      if (e.first == key) {
-        e.second = value;
-        return true;
-      }
-    }
-    entries_.emplace_back(key, value);
-    return true;
-  }
-  bool remove(const Value& key) override {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].first == key) {
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-        return true;
-      }
-    }
-    return false;
-  }
-  void clear() override { entries_.clear(); }
-
- private:
-  std::vector<std::pair<Value, Value>> entries_;
-};
-
 // ---- lookups over a class and its bases, remembering the declaring class ----
 
 struct FoundMethods {
@@ -276,17 +199,17 @@ std::shared_ptr<engine::meta::ListAccess> listFromTable(lua_State* L, int index)
     items.push_back(readAny(L, -1));
     lua_pop(L, 1);
   }
-  return std::make_shared<TableList>(std::move(items));
+  return engine::meta::makeList(std::move(items));
 }
 
 std::shared_ptr<engine::meta::MapAccess> mapFromTable(lua_State* L, int index) {
-  auto map = std::make_shared<TableMap>();
+  std::vector<std::pair<Value, Value>> entries;
   lua_pushnil(L);
   while (lua_next(L, index) != 0) {
-    map->set(readAny(L, -2), readAny(L, -1), nullptr);
+    entries.emplace_back(readAny(L, -2), readAny(L, -1));
     lua_pop(L, 1);
   }
-  return map;
+  return engine::meta::makeMap(std::move(entries));
 }
 
 int absIndex(lua_State* L, int index) { return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1; }
