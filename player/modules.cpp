@@ -1,5 +1,6 @@
 #include "player/modules.h"
 
+#include "audio/register_types.h"
 #include "common/register_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/content/template.h"
@@ -25,6 +26,7 @@ void registerModules() {
   engine::registerRenderLoaders();
   engine::registerAudioLoaders();
   registry.addModule("host", &orvel::registerHostTypes);
+  registry.addModule("audio", &orvel::registerAudioManagerTypes);
   registry.addModule("common", &orvel::registerCommonTypes);
 }
 

@@ -58,6 +58,137 @@ function Map:Clear() end
 ---@return K[]
 function Map:Keys() end
 
+---@class AudioManager : MonoSingleton_AudioManager
+---@field soundSpeed number (static)
+---@field defaultBgmVolume number (static)
+---@field defaultSeVolume number (static)
+---@field defaultVoiceVolume number (static)
+---@field defaultBgmMute boolean (static)
+---@field defaultSeMute boolean (static)
+---@field defaultVoiceMute boolean (static)
+---@field bgmVolumeChanged fun(...) (static)
+---@field seVolumeChanged fun(...) (static)
+---@field voiceVolumeChanged fun(...) (static)
+---@field bgmMuteChanged fun(...) (static)
+---@field seMuteChanged fun(...) (static)
+---@field voiceMuteChanged fun(...) (static)
+---@field audioRoot engine.SceneObject (static)
+---@field audioBgm Map<string, AudioManager.AudioInfo>
+---@field audioSe Map<string, AudioManager.AudioInfo>
+---@field audioVoice Map<string, AudioManager.AudioInfo>
+---@field fadeAudios List<AudioManager.AudioFadeInfo>
+---@field activeAudioSource List<engine.AudioSource>
+---@field freeAudioSource List<engine.AudioSource>
+---@field bgm_Weight number
+---@field se_Weight number
+---@field voice_Weight number
+---@field weightChangeTime number
+---@field curBgmWeightRadio number
+---@field curSeWeightRadio number
+---@field curVoiceWeightRadio number
+---@field toBgmWeightRadio number
+---@field toSeWeightRadio number
+---@field toVoiceWeightRadio number
+---@field curBgmWeightLeftTime number
+---@field curSeWeightLeftTime number
+---@field curVoiceWeightLeftTime number
+---@field bgmTrack integer
+---@field seTrack integer
+---@field voiceTrack integer
+---@field Instance AudioManager (static, read-only)
+---@field BgmVolume number (static)
+---@field SeVolume number (static)
+---@field VoiceVolume number (static)
+---@field BgmMute boolean (static)
+---@field SeMute boolean (static)
+---@field VoiceMute boolean (static)
+AudioManager = {}
+
+---@param isContinue boolean
+---@param key string
+---@param clip engine.AudioClip
+---@param volume number
+---@param loopTime integer
+---@param callBack? fun(...) default: nil
+---@param isFade? boolean default: true
+---@param fadeTime? number default: 0
+---@param ease? engine.Ease default: engine.Ease.Linear
+function AudioManager:PlayBgm(isContinue, key, clip, volume, loopTime, callBack, isFade, fadeTime, ease) end
+
+---@param track integer
+---@param fadeTime? number default: 0
+---@param ease? engine.Ease default: engine.Ease.Linear
+function AudioManager:StopBgmWithTrack(track, fadeTime, ease) end
+
+---@param track integer
+function AudioManager:PauseBgm(track) end
+
+---@param track integer
+function AudioManager:ResumeBgm(track) end
+
+function AudioManager:StopAllBgm() end
+
+---@param key string
+---@param isCallBack? boolean default: false
+---@param fadeTime? number default: 0
+---@param ease? engine.Ease default: engine.Ease.Linear
+function AudioManager:StopBgm(key, isCallBack, fadeTime, ease) end
+
+---@param key string
+---@param audioClip engine.AudioClip
+---@param volume number
+---@param loopTime integer
+---@param callBack? fun(...) default: nil
+---@param obj? engine.SceneObject default: nil
+---@param isFade? boolean default: true
+---@param fadeTime? number default: 0
+---@param ease? engine.Ease default: engine.Ease.Linear
+---@param delayTime? number default: 0
+function AudioManager:PlaySe(key, audioClip, volume, loopTime, callBack, obj, isFade, fadeTime, ease, delayTime) end
+
+---@param key string
+function AudioManager:StopSe(key) end
+
+function AudioManager:StopAllSE() end
+
+---@param key string
+---@param audioClip engine.AudioClip
+---@param volume number
+---@param loopTime integer
+---@param callBack? fun(...) default: nil
+---@param obj? engine.SceneObject default: nil
+---@param isFade? boolean default: true
+---@param fadeTime? number default: 0
+---@param ease? engine.Ease default: engine.Ease.Linear
+---@param haveVoice? boolean default: false
+function AudioManager:PlayVoice(key, audioClip, volume, loopTime, callBack, obj, isFade, fadeTime, ease, haveVoice) end
+
+---@param key string
+function AudioManager:StopVoice(key) end
+
+function AudioManager:StopAllVoice() end
+
+function AudioManager:Clear() end
+
+function AudioManager:ClearWithOutBgm() end
+
+---@class AudioManager.AudioFadeInfo
+---@field audioSource engine.AudioSource
+---@field complete fun(...)
+---@field passTime number
+---@field fadeTime number
+---@field from number
+---@field to number
+AudioManager.AudioFadeInfo = {}
+
+---@class AudioManager.AudioInfo
+---@field audioSource engine.AudioSource
+---@field callBack fun(...)
+---@field volume number
+---@field weight number
+---@field co integer (read-only)
+AudioManager.AudioInfo = {}
+
 ---@class CoroutineManager : MonoSingleton_CoroutineManager
 ---@field Instance CoroutineManager (static, read-only)
 CoroutineManager = {}
@@ -109,6 +240,10 @@ Main = {}
 ---@class MonoData : engine.Behaviour
 ---@field dict Map<string, any>
 MonoData = {}
+
+---@class MonoSingleton_AudioManager : VizudoBehaviour
+---@field Instance AudioManager (static, read-only)
+MonoSingleton_AudioManager = {}
 
 ---@class MonoSingleton_CoroutineManager : VizudoBehaviour
 ---@field Instance CoroutineManager (static, read-only)
