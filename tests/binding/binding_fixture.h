@@ -2,6 +2,7 @@
 // A plain Lua state with every registered class bound into it, a world for the components the tests
 // hand to it, and a temp folder as the working directory. The test classes live in the module
 // "binding.tests"; the registry runs each module once per process.
+#include "tests/support/test_dir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,16 +87,7 @@ class BindingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::meta::Registry::get().addModule("binding.tests", &registerTestTypes);
-    const char* root = std::getenv("ORVEL_TEST_TMP");
-    const fs::path base = root && *root ? fs::path(root) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = base / "binding" / (name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = orvel::testing::freshTestDir("binding");
     previousCwd_ = fs::current_path();
     fs::current_path(dir_);
 

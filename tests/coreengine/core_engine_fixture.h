@@ -1,6 +1,7 @@
 #pragma once
 // A fresh content folder per test, and a host callback that records what the scripts report, so each
 // test sees the order in which the host and the scripts ran.
+#include "tests/support/test_dir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -49,16 +50,7 @@ class CoreEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     record() = HostRecord{};
-    const char* root = std::getenv("ORVEL_TEST_TMP");
-    const fs::path base = root && *root ? fs::path(root) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = base / "coreengine" / (name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = orvel::testing::freshTestDir("coreengine");
   }
 
   void TearDown() override {

@@ -2,6 +2,7 @@
 // A world and a content folder of its own per test, with the working directory inside it (the host
 // uses "./" paths), the modules registered the way the player does, and helpers to boot the host and
 // look into its VM.
+#include "tests/support/test_dir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -41,16 +42,7 @@ class HostTest : public ::testing::Test {
   void SetUp() override {
     registerModules();
     engine::Log::setStderrLevel(engine::LogLevel::Warning);
-    const char* root = std::getenv("ORVEL_TEST_TMP");
-    const fs::path base = root && *root ? fs::path(root) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = base / "host" / (name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = orvel::testing::freshTestDir("host");
     previousCwd_ = fs::current_path();
     fs::current_path(dir_);
     engine::Application::setPlatform(engine::RuntimePlatform::OSXPlayer);

@@ -1,6 +1,7 @@
 #pragma once
 // A world stepped at 60 frames per second against the loopback mixer, with clips whose
 // samples say where in the clip they come from, so the rendered mix can be read back exactly.
+#include "tests/support/test_dir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -132,16 +133,7 @@ class AudioFixture : public ::testing::Test {
 
   fs::path tempDir() {
     if (dir_.empty()) {
-      const char* root = std::getenv("ORVEL_TEST_TMP");
-      const fs::path base = root && *root ? fs::path(root) : fs::temp_directory_path();
-      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      std::string name = std::string(info->test_suite_name()) + "." + info->name();
-      for (char& c : name) {
-        if (c == '/') c = '_';
-      }
-      dir_ = base / "audio" / (name + "-" + std::to_string(::getpid()));
-      fs::remove_all(dir_);
-      fs::create_directories(dir_);
+      dir_ = orvel::testing::freshTestDir("audio");
     }
     return dir_;
   }

@@ -1,5 +1,6 @@
 #pragma once
 // A fresh content folder per test, a world to build in, and the log captured.
+#include "tests/support/test_dir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,15 +21,7 @@ namespace fs = std::filesystem;
 class ContentFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("ORVEL_TEST_TMP");
-    const fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = root / "content" / (name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
+    dir_ = orvel::testing::freshTestDir("content");
     fs::create_directories(dir_ / "content");
     // The shipped fixtures, copied so that a test may add or break files beside them.
     fs::copy(fs::path(__FILE__).parent_path() / "data", dir_ / "content", fs::copy_options::recursive);

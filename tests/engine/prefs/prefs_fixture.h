@@ -1,5 +1,6 @@
 #pragma once
 // A fresh folder per test so parallel ctest runs never share a store.
+#include "tests/support/test_dir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,16 +27,7 @@ inline void writeFile(const fs::path& path, const std::string& bytes) {
 class PrefsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* root = std::getenv("ORVEL_TEST_TMP");
-    const fs::path base = root && *root ? fs::path(root) : fs::temp_directory_path();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = base / "prefs" / (name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = orvel::testing::freshTestDir("prefs");
   }
 
   void TearDown() override {

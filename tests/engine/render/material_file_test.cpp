@@ -1,3 +1,4 @@
+#include "tests/support/test_dir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,12 +26,7 @@ class MaterialFileTest : public ::testing::Test {
   static void SetUpTestSuite() { meta::Registry::get().addModule("engine.render", &registerRenderTypes); }
 
   void SetUp() override {
-    const char* base = std::getenv("ORVEL_TEST_TMP");
-    const fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
-    dir_ = root / ("materials-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                   std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = orvel::testing::freshTestDir("materials");
     Resources::setRoot(dir_);
     Resources::clearCache();
     registerRenderLoaders();
