@@ -1,4 +1,5 @@
 #include "engine/content/plan.h"
+#include "engine/content/json_path.h"
 
 #include <charconv>
 #include <cmath>
@@ -18,22 +19,6 @@ using json = nlohmann::ordered_json;
 using meta::Kind;
 using meta::TypeDesc;
 
-std::string pointerToken(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string child(const std::string& path, std::string_view key) { return path + "/" + pointerToken(key); }
-std::string child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
 
 std::string inQuotes(std::string_view s) {
   std::string out;
@@ -50,7 +35,6 @@ std::string typeLabel(const TypeDesc& t) {
   return meta::toString(t.kind);
 }
 
-std::string got(const json& j) { return std::string(", got ") + j.type_name(); }
 
 const meta::Class* transformClass() { return meta::Registry::get().find<Transform>(); }
 

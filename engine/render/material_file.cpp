@@ -1,6 +1,7 @@
 // Material files: the shader by name and the values of its properties, checked against the
 // shader's declarations when the file is read.
 #include <fstream>
+#include "engine/content/json_path.h"
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -11,27 +12,13 @@ namespace engine {
 
 namespace {
 
+using content::child;
+using content::got;
+
 using json = nlohmann::ordered_json;
 
 std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-std::string pointerToken(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string child(const std::string& path, std::string_view key) { return path + "/" + pointerToken(key); }
-std::string child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
-std::string got(const json& j) { return std::string(", got ") + j.type_name(); }
 
 const char* typeName(ShaderPropertyType t) {
   switch (t) {
