@@ -15,13 +15,17 @@ function(orvel_library name)
   target_link_libraries(${name} PUBLIC orvel_options ${ARG_DEPS})
 endfunction()
 
-# orvel_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with ctest.
+# orvel_test(name SOURCES ... DEPS ... [LABELS ...]): a GoogleTest executable registered with ctest.
 function(orvel_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE orvel_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  set(labels ${ARG_LABELS})
+  if(NOT labels)
+    set(labels unit)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "ORVEL_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+                       PROPERTIES ENVIRONMENT "ORVEL_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp" LABELS "${labels}")
   if(TARGET core_engine)
     add_dependencies(${name} core_engine)
   endif()

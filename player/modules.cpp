@@ -11,6 +11,7 @@
 #include "engine/tween/tween_types.h"
 #include "engine/ui/ui_types.h"
 #include "host/register_types.h"
+#include "sched/register_types.h"
 
 namespace orvel::player {
 
@@ -26,6 +27,7 @@ void registerModules() {
   engine::registerRenderLoaders();
   engine::registerAudioLoaders();
   registry.addModule("host", &orvel::registerHostTypes);
+  registry.addModule("sched", &orvel::registerSchedTypes);
   registry.addModule("audio", &orvel::registerAudioManagerTypes);
   registry.addModule("common", &orvel::registerCommonTypes);
 }

@@ -58,6 +58,50 @@ function Map:Clear() end
 ---@return K[]
 function Map:Keys() end
 
+---@class AsyncTask
+---@field Pre fun(...)
+---@field Go fun(...)
+---@field Update fun(...)
+---@field Post fun(...)
+---@field Id integer (read-only)
+---@field Group integer (read-only)
+---@field Do fun(...)
+AsyncTask = {}
+
+---@return AsyncTask
+---@overload fun(group: integer): AsyncTask
+function AsyncTask.New() end
+
+---@param input List<any>|any[]
+function AsyncTask:Execute(input) end
+
+---@param args List<any>|any[]
+function AsyncTask:OnProgress(args) end
+
+function AsyncTask:OnUpdate() end
+
+---@class AsyncTaskManager : MonoSingleton_AsyncTaskManager
+---@field GroupSetting Map<integer, integer>
+---@field ThreadGroup Map<integer, integer>
+---@field TaskQueue Map<integer, integer>
+---@field Instance AsyncTaskManager (static, read-only)
+---@field RunningList List<AsyncTaskManager.ThreadWork> (read-only)
+---@field WaitList List<AsyncTaskManager.ThreadWork> (read-only)
+---@field ThreadingDic Map<integer, AsyncTaskManager.ThreadWork> (read-only)
+AsyncTaskManager = {}
+
+---@param task AsyncTask
+---@param preArg List<any>|any[]
+function AsyncTaskManager:QueueTask(task, preArg) end
+
+---@param task AsyncTask
+---@return boolean
+function AsyncTaskManager:CanExecute(task) end
+
+---@class AsyncTaskManager.ThreadWork
+---@field Task AsyncTask (read-only)
+AsyncTaskManager.ThreadWork = {}
+
 ---@class AudioManager : MonoSingleton_AudioManager
 ---@field soundSpeed number (static)
 ---@field defaultBgmVolume number (static)
@@ -193,6 +237,86 @@ AudioManager.AudioInfo = {}
 ---@field Instance CoroutineManager (static, read-only)
 CoroutineManager = {}
 
+---@class DTimer : MonoSingleton_DTimer
+---@field timerIndex integer
+---@field Instance DTimer (static, read-only)
+---@field _timerList List<DTimer.TimerInfo> (read-only)
+---@field deleteList List<DTimer.TimerInfo> (read-only)
+---@field sortList List<DTimer.CompleteSortInfo> (read-only)
+DTimer = {}
+
+---@param timer DTimer.TimerInfo
+function DTimer:StartTimer(timer) end
+
+---@param timer DTimer.TimerInfo
+function DTimer:RemoveTimer(timer) end
+
+function DTimer:Clear() end
+
+---@param timer DTimer.TimerInfo
+function DTimer:DoOnComp(timer) end
+
+---@class DTimer.CompleteSortInfo
+---@field timer DTimer.TimerInfo
+---@field time number
+---@field repeatNum integer
+DTimer.CompleteSortInfo = {}
+
+---@class DTimer.TimerInfo
+---@field Left number
+---@field Interval number
+---@field Param List<any>
+---@field RepeatNum integer
+---@field MaxRepeatNum integer
+---@field RealTime boolean
+---@field CombMode boolean
+---@field IsStoped boolean
+---@field Speed number
+---@field Pause boolean
+---@field PauseTime number
+---@field _whenFinish fun(...)
+---@field OnComp fun(...)
+---@field LastTime number
+---@field index integer
+---@field EventName string
+DTimer.TimerInfo = {}
+
+---@return DTimer.TimerInfo
+---@overload fun(left: number, param: List<any>|any[]): DTimer.TimerInfo
+---@overload fun(left: number, repeatNum: integer, param: List<any>|any[]): DTimer.TimerInfo
+---@overload fun(left: number, onComplete: fun(...), param: List<any>|any[]): DTimer.TimerInfo
+---@overload fun(left: number, interval: number, onComplete: fun(...), param: List<any>|any[]): DTimer.TimerInfo
+---@overload fun(left: number, repeat_: boolean, onComplete: fun(...), param: List<any>|any[]): DTimer.TimerInfo
+function DTimer.TimerInfo.New() end
+
+---@param f fun(...)
+---@return DTimer.TimerInfo
+function DTimer.TimerInfo:WhenFinish(f) end
+
+---@param onComplete fun(...)
+---@return DTimer.TimerInfo
+function DTimer.TimerInfo:OnComplete(onComplete) end
+
+---@param param List<any>|any[]
+---@return DTimer.TimerInfo
+function DTimer.TimerInfo:SetParams(param) end
+
+function DTimer.TimerInfo:RepeatForever() end
+
+---@param speed number
+function DTimer.TimerInfo:SetSpeed(speed) end
+
+---@param val boolean
+function DTimer.TimerInfo:SetPause(val) end
+
+function DTimer.TimerInfo:Start() end
+
+function DTimer.TimerInfo:Stop() end
+
+function DTimer.TimerInfo:ReStart() end
+
+function DTimer.TimerInfo:clear() end
+
 ---@class DUtil
 DUtil = {}
 
@@ -241,6 +365,10 @@ Main = {}
 ---@field dict Map<string, any>
 MonoData = {}
 
+---@class MonoSingleton_AsyncTaskManager : VizudoBehaviour
+---@field Instance AsyncTaskManager (static, read-only)
+MonoSingleton_AsyncTaskManager = {}
+
 ---@class MonoSingleton_AudioManager : VizudoBehaviour
 ---@field Instance AudioManager (static, read-only)
 MonoSingleton_AudioManager = {}
@@ -248,6 +376,10 @@ MonoSingleton_AudioManager = {}
 ---@class MonoSingleton_CoroutineManager : VizudoBehaviour
 ---@field Instance CoroutineManager (static, read-only)
 MonoSingleton_CoroutineManager = {}
+
+---@class MonoSingleton_DTimer : VizudoBehaviour
+---@field Instance DTimer (static, read-only)
+MonoSingleton_DTimer = {}
 
 ---@class MyExtensions
 MyExtensions = {}
@@ -529,6 +661,13 @@ function MyExtensions.SetAnchorSmart(rect, value, axis, isMax, smart, enforceExa
 OrvelConsole = {}
 
 function OrvelConsole.Go() end
+
+---@class Progress
+---@field asyncTask AsyncTask
+Progress = {}
+
+---@param args List<any>|any[]
+function Progress:PublishProgress(args) end
 
 System = {}
 
