@@ -21,7 +21,7 @@ test: setup
 demo: setup
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	./build/release/bin/orvel-player --content examples/demo
+	./build/release/bin/orvel-player --content examples/demo --audio-out build/release/demo.wav --trace build/release/demo-trace.json
 
 bench: setup
 	cmake --preset release
