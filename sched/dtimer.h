@@ -21,8 +21,8 @@ class DTimer : public MonoSingleton<DTimer> {
     using Predicate = std::function<bool()>;
     using CompleteFn = std::function<void(int, ObjectArray)>;
 
-    // The fields every update reads come first, so that a timer's hot state shares a cache line.
-    Predicate _whenFinish;  // true ends the timer without a callback
+    // The fields every update reads come first, so that a timer's hot state (the predicate's
+    // test included) shares one cache line.
     double Left = 0;        // seconds to the next firing; negative by the overdue amount inside an update
     float LastTime = 0;     // clock reading at this timer's last update
     float Speed = 1;
@@ -30,6 +30,7 @@ class DTimer : public MonoSingleton<DTimer> {
     bool RealTime = true;   // real time since start-up; false: the game clock
     bool CombMode = false;  // firings due in one update fold into one callback
     bool IsStoped = false;
+    Predicate _whenFinish;  // true ends the timer without a callback
     int32_t RepeatNum = 0;     // firings so far
     int32_t MaxRepeatNum = 1;  // -1: endless
     double Interval = 0;       // seconds between firings
