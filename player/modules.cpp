@@ -2,6 +2,7 @@
 
 #include "audio/register_types.h"
 #include "common/register_types.h"
+#include "cutscene/runtime/register_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/content/template.h"
 #include "engine/meta/class.h"
@@ -30,6 +31,7 @@ void registerModules() {
   registry.addModule("sched", &orvel::registerSchedTypes);
   registry.addModule("audio", &orvel::registerAudioManagerTypes);
   registry.addModule("common", &orvel::registerCommonTypes);
+  registry.addModule("cutscene.runtime", &orvel::registerCutsceneRuntimeTypes);
 }
 
 }  // namespace orvel::player

@@ -738,6 +738,360 @@ function UINode:SetListenerValue(key, listener, value) end
 ---@return List<string>
 function UINode:GetListenerList(index) end
 
+VOvuvevuz = {}
+
+---@class VOvuvevuz.ActorItemTrack : VOvuvevuz.TimelineTrack
+---@field ordinal integer
+---@field canOptimize boolean
+---@field PlaybackMode VOvuvevuz.PlaybackMode
+---@field elapsedTime number
+---@field hasBeenOptimized boolean
+---@field Ordinal integer
+VOvuvevuz.ActorItemTrack = {}
+
+function VOvuvevuz.ActorItemTrack:Optimize() end
+
+function VOvuvevuz.ActorItemTrack:Initialize() end
+
+---@param runningTime number
+---@param deltaTime number
+function VOvuvevuz.ActorItemTrack:UpdateTrack(runningTime, deltaTime) end
+
+---@param time number
+function VOvuvevuz.ActorItemTrack:SetTime(time) end
+
+function VOvuvevuz.ActorItemTrack:Stop() end
+
+---@class VOvuvevuz.ActorTrackGroup : VOvuvevuz.TrackGroup
+---@field ordinal integer
+---@field canOptimize boolean
+---@field hasBeenOptimized boolean
+---@field actor engine.Transform
+---@field Ordinal integer
+---@field Actor engine.Transform
+VOvuvevuz.ActorTrackGroup = {}
+
+---@class VOvuvevuz.CharacterTrackGroup : VOvuvevuz.ActorTrackGroup
+---@field ordinal integer
+---@field canOptimize boolean
+---@field hasBeenOptimized boolean
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field hasBeenBaked boolean
+---@field Ordinal integer
+VOvuvevuz.CharacterTrackGroup = {}
+
+---@class VOvuvevuz.Cutscene : engine.Behaviour
+---@field duration number
+---@field playbackSpeed number
+---@field isSkippable boolean
+---@field isLooping boolean
+---@field isFinishRevert boolean
+---@field canOptimize boolean
+---@field runningTime number
+---@field hasBeenOptimized boolean
+---@field hasBeenInitialized boolean
+---@field Duration number
+---@field RunningTime number
+---@field State VOvuvevuz.CutsceneState (read-only)
+---@field IsSkippable boolean
+---@field IsLooping boolean
+---@field CanOptimize boolean
+---@field CutsceneFinished VOvuvevuz.CutsceneEvent (read-only)
+---@field CutscenePaused VOvuvevuz.CutsceneEvent (read-only)
+VOvuvevuz.Cutscene = {}
+
+function VOvuvevuz.Cutscene:Play() end
+
+function VOvuvevuz.Cutscene:Pause() end
+
+---@param bEnd boolean
+function VOvuvevuz.Cutscene:Stop(bEnd) end
+
+function VOvuvevuz.Cutscene:Skip() end
+
+---@param time number
+function VOvuvevuz.Cutscene:SetRunningTime(time) end
+
+---@param newTime number
+function VOvuvevuz.Cutscene:ScrubToTime(newTime) end
+
+---@param deltaTime number
+function VOvuvevuz.Cutscene:UpdateCutscene(deltaTime) end
+
+function VOvuvevuz.Cutscene:Optimize() end
+
+---@class VOvuvevuz.CutsceneEvent
+---@field Count integer (read-only)
+VOvuvevuz.CutsceneEvent = {}
+
+---@param handler any
+function VOvuvevuz.CutsceneEvent:Add(handler) end
+
+---@param handler any
+function VOvuvevuz.CutsceneEvent:Remove(handler) end
+
+---@class VOvuvevuz.CutsceneEventArgs
+VOvuvevuz.CutsceneEventArgs = {}
+
+---@return VOvuvevuz.CutsceneEventArgs
+function VOvuvevuz.CutsceneEventArgs.New() end
+
+---@enum VOvuvevuz.CutsceneItemGenre
+VOvuvevuz.CutsceneItemGenre = {
+  ActorItem = 0,
+  AudioClipItem = 1,
+  CameraShot = 2,
+  CurveClipItem = 3,
+  GlobalItem = 4,
+  MecanimItem = 5,
+  MultiActorCurveClipItem = 6,
+  TransformItem = 7,
+  ComponentItem = 8,
+}
+
+---@class VOvuvevuz.CutsceneQueue : engine.Behaviour
+---@field Cutscenes List<VOvuvevuz.Cutscene>
+---@field index integer
+VOvuvevuz.CutsceneQueue = {}
+
+---@enum VOvuvevuz.CutsceneState
+VOvuvevuz.CutsceneState = {
+  Inactive = 0,
+  Playing = 1,
+  PreviewPlaying = 2,
+  Scrubbing = 3,
+  Paused = 4,
+}
+
+---@class VOvuvevuz.CutsceneTrigger : engine.Behaviour
+---@field StartMethod VOvuvevuz.StartMethod
+---@field Cutscene VOvuvevuz.Cutscene
+---@field TriggerObject engine.SceneObject
+---@field SkipButtonName string
+---@field Delay number
+---@field hasTriggered boolean
+VOvuvevuz.CutsceneTrigger = {}
+
+---@class VOvuvevuz.DirectorGroup : VOvuvevuz.TrackGroup
+---@field ordinal integer
+---@field canOptimize boolean
+---@field hasBeenOptimized boolean
+---@field Ordinal integer
+VOvuvevuz.DirectorGroup = {}
+
+---@class VOvuvevuz.DirectorRuntimeHelper
+---@field DirectorClass VOvuvevuz.VOvuvevuzClass (static)
+VOvuvevuz.DirectorRuntimeHelper = {}
+
+---@class VOvuvevuz.GlobalItemTrack : VOvuvevuz.TimelineTrack
+---@field ordinal integer
+---@field canOptimize boolean
+---@field PlaybackMode VOvuvevuz.PlaybackMode
+---@field elapsedTime number
+---@field hasBeenOptimized boolean
+---@field Ordinal integer
+VOvuvevuz.GlobalItemTrack = {}
+
+function VOvuvevuz.GlobalItemTrack:Optimize() end
+
+function VOvuvevuz.GlobalItemTrack:Initialize() end
+
+---@param runningTime number
+---@param deltaTime number
+function VOvuvevuz.GlobalItemTrack:UpdateTrack(runningTime, deltaTime) end
+
+---@param time number
+function VOvuvevuz.GlobalItemTrack:SetTime(time) end
+
+function VOvuvevuz.GlobalItemTrack:Stop() end
+
+VOvuvevuz.Helpers = {}
+
+---@class VOvuvevuz.Helpers.RevertInfo
+---@field value any
+VOvuvevuz.Helpers.RevertInfo = {}
+
+function VOvuvevuz.Helpers.RevertInfo:Revert() end
+
+---@class VOvuvevuz.MecanimTrack : VOvuvevuz.ActorItemTrack
+---@field ordinal integer
+---@field canOptimize boolean
+---@field PlaybackMode VOvuvevuz.PlaybackMode
+---@field elapsedTime number
+---@field hasBeenOptimized boolean
+---@field Ordinal integer
+VOvuvevuz.MecanimTrack = {}
+
+function VOvuvevuz.MecanimTrack:Optimize() end
+
+function VOvuvevuz.MecanimTrack:Initialize() end
+
+---@param runningTime number
+---@param deltaTime number
+function VOvuvevuz.MecanimTrack:UpdateTrack(runningTime, deltaTime) end
+
+---@param time number
+function VOvuvevuz.MecanimTrack:SetTime(time) end
+
+function VOvuvevuz.MecanimTrack:Stop() end
+
+---@class VOvuvevuz.MultiActorTrackGroup : VOvuvevuz.TrackGroup
+---@field ordinal integer
+---@field canOptimize boolean
+---@field hasBeenOptimized boolean
+---@field actors List<engine.Transform>
+---@field Ordinal integer
+VOvuvevuz.MultiActorTrackGroup = {}
+
+---@enum VOvuvevuz.PlaybackMode
+VOvuvevuz.PlaybackMode = {
+  Disabled = 0,
+  Runtime = 1,
+  EditMode = 2,
+  RuntimeAndEdit = 3,
+}
+
+---@enum VOvuvevuz.PropertyTypeInfo
+VOvuvevuz.PropertyTypeInfo = {
+  Color = 0,
+  Double = 1,
+  Float = 2,
+  Int = 3,
+  Long = 4,
+  None = 5,
+  Quaternion = 6,
+  Vector2 = 7,
+  Vector3 = 8,
+  Vector4 = 9,
+}
+
+---@enum VOvuvevuz.RevertMode
+VOvuvevuz.RevertMode = {
+  Revert = 0,
+  Finalize = 1,
+}
+
+---@enum VOvuvevuz.StartMethod
+VOvuvevuz.StartMethod = {
+  OnStart = 0,
+  OnTrigger = 1,
+  None = 2,
+}
+
+---@class VOvuvevuz.StartTrigger : engine.Behaviour
+---@field Cutscene VOvuvevuz.Cutscene
+---@field TriggerObject engine.SceneObject
+---@field Delay number
+---@field hasTriggered boolean
+VOvuvevuz.StartTrigger = {}
+
+---@class VOvuvevuz.TimelineAction : VOvuvevuz.TimelineItem
+---@field duration number
+---@field Duration number
+---@field EndTime number (read-only)
+VOvuvevuz.TimelineAction = {}
+
+---@class VOvuvevuz.TimelineActionFixed : VOvuvevuz.TimelineAction
+---@field inTime number
+---@field outTime number
+---@field itemLength number
+---@field InTime number
+---@field OutTime number
+---@field ItemLength number
+VOvuvevuz.TimelineActionFixed = {}
+
+---@class VOvuvevuz.TimelineItem : engine.Behaviour
+---@field firetime number
+---@field custemColor engine.Color
+---@field des string
+---@field Firetime number
+---@field CustemColor engine.Color (read-only)
+---@field Des string
+VOvuvevuz.TimelineItem = {}
+
+---@class VOvuvevuz.TimelineTrack : engine.Behaviour
+---@field ordinal integer
+---@field canOptimize boolean
+---@field PlaybackMode VOvuvevuz.PlaybackMode
+---@field elapsedTime number
+---@field hasBeenOptimized boolean
+---@field Ordinal integer
+VOvuvevuz.TimelineTrack = {}
+
+function VOvuvevuz.TimelineTrack:Optimize() end
+
+function VOvuvevuz.TimelineTrack:Initialize() end
+
+---@param runningTime number
+---@param deltaTime number
+function VOvuvevuz.TimelineTrack:UpdateTrack(runningTime, deltaTime) end
+
+---@param time number
+function VOvuvevuz.TimelineTrack:SetTime(time) end
+
+function VOvuvevuz.TimelineTrack:Stop() end
+
+---@enum VOvuvevuz.TimelineTrackGenre
+VOvuvevuz.TimelineTrackGenre = {
+  GlobalTrack = 0,
+  ActorTrack = 1,
+  MultiActorTrack = 2,
+  CharacterTrack = 3,
+  ShotTrack = 4,
+}
+
+---@class VOvuvevuz.TrackGroup : engine.Behaviour
+---@field ordinal integer
+---@field canOptimize boolean
+---@field hasBeenOptimized boolean
+---@field Ordinal integer
+VOvuvevuz.TrackGroup = {}
+
+---@class VOvuvevuz.TransformTrack : VOvuvevuz.ActorItemTrack
+---@field ordinal integer
+---@field canOptimize boolean
+---@field PlaybackMode VOvuvevuz.PlaybackMode
+---@field elapsedTime number
+---@field hasBeenOptimized boolean
+---@field Ordinal integer
+VOvuvevuz.TransformTrack = {}
+
+function VOvuvevuz.TransformTrack:Optimize() end
+
+function VOvuvevuz.TransformTrack:Initialize() end
+
+---@param runningTime number
+---@param deltaTime number
+function VOvuvevuz.TransformTrack:UpdateTrack(runningTime, deltaTime) end
+
+---@param time number
+function VOvuvevuz.TransformTrack:SetTime(time) end
+
+function VOvuvevuz.TransformTrack:Stop() end
+
+---@class VOvuvevuz.VOvuvevuzActorAction : VOvuvevuz.TimelineAction
+VOvuvevuz.VOvuvevuzActorAction = {}
+
+---@class VOvuvevuz.VOvuvevuzActorEvent : VOvuvevuz.TimelineItem
+VOvuvevuz.VOvuvevuzActorEvent = {}
+
+---@class VOvuvevuz.VOvuvevuzClass
+---@field Instance VOvuvevuz.VOvuvevuzClass (static, read-only)
+VOvuvevuz.VOvuvevuzClass = {}
+
+---@class VOvuvevuz.VOvuvevuzClipCurve : VOvuvevuz.TimelineAction
+VOvuvevuz.VOvuvevuzClipCurve = {}
+
+---@class VOvuvevuz.VOvuvevuzGlobalAction : VOvuvevuz.TimelineAction
+VOvuvevuz.VOvuvevuzGlobalAction = {}
+
+---@class VOvuvevuz.VOvuvevuzGlobalEvent : VOvuvevuz.TimelineItem
+VOvuvevuz.VOvuvevuzGlobalEvent = {}
+
+---@class VOvuvevuz.VOvuvevuzTween : VOvuvevuz.TimelineAction
+VOvuvevuz.VOvuvevuzTween = {}
+
 ---@class VizudoBehaviour : engine.Behaviour
 VizudoBehaviour = {}
 

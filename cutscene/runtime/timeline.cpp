@@ -1,0 +1,395 @@
+#include "cutscene/runtime/timeline.h"
+
+#include <algorithm>
+
+#include "cutscene/runtime/cutscene.h"
+#include "cutscene/runtime/director_class.h"
+#include "engine/core/log.h"
+
+namespace VOvuvevuz {
+
+namespace Log = engine::Log;
+using engine::SceneObject;
+
+namespace {
+
+SceneObject* parentObject(const engine::Component& c) {
+  engine::Transform* p = c.transform() ? c.transform()->parent() : nullptr;
+  return p ? p->sceneObject() : nullptr;
+}
+
+// Every component of the listed classes below `root` (active objects only), in list order.
+template <class T>
+std::vector<T*> collect(const SceneObject& root, const ClassList& classes) {
+  std::vector<T*> out;
+  for (const engine::meta::Class* cls : classes) {
+    auto found = root.getComponentsInChildren([cls](const engine::Component& c) { return cls->isInstance(c); }, false);
+    for (engine::Component* c : found) {
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+  }
+  return out;
+}
+
+void addUnique(std::vector<float>& list, float v) {
+  if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
+}
+
+}  // namespace
+
+// ---- items ----
+
+TimelineTrack* TimelineItem::GetTimelineTrack() const {
+  SceneObject* parent = parentObject(*this);
+  if (!parent) {
+    Log::error("Timeline Item has no parent!");
+    return nullptr;
+  }
+  auto* track = parent->getComponentInParent<TimelineTrack>(true);
+  if (!track) Log::error("No TimelineTrack found on parent!");
+  return track;
+}
+
+Cutscene* TimelineItem::GetCutscene() const {
+  TimelineTrack* track = GetTimelineTrack();
+  return track ? track->GetCutscene() : nullptr;
+}
+
+std::vector<engine::Ref<engine::Transform>>* VOvuvevuzActorEvent::GetActors() const {
+  auto* multi = dynamic_cast<IMultiActorTrack*>(GetTimelineTrack());
+  return multi ? multi->Actors() : nullptr;
+}
+
+ActorTrackGroup* VOvuvevuzActorEvent::GetActorTrackGroup() const {
+  TimelineTrack* track = GetTimelineTrack();
+  return track ? dynamic_cast<ActorTrackGroup*>(track->GetTrackGroup()) : nullptr;
+}
+
+std::vector<engine::Ref<engine::Transform>>* VOvuvevuzActorAction::GetActors() const {
+  auto* multi = dynamic_cast<IMultiActorTrack*>(GetTimelineTrack());
+  return multi ? multi->Actors() : nullptr;
+}
+
+// ---- tracks ----
+
+const ClassList& TimelineTrack::GetAllowedCutsceneItems() {
+  if (!allowedItemTypesFetched) {
+    allowedItemTypes = DirectorRuntimeHelper::GetAllowedItemTypes(*this);
+    allowedItemTypesFetched = true;
+  }
+  return allowedItemTypes;
+}
+
+std::vector<TimelineItem*> TimelineTrack::GetTimelineItems() {
+  std::vector<TimelineItem*> items;
+  if (hasBeenOptimized) {
+    // A cached item destroyed since is skipped rather than called.
+    for (const auto& r : itemCache) {
+      if (r) items.push_back(r.get());
+    }
+    return items;
+  }
+  items = collect<TimelineItem>(*sceneObject(), GetAllowedCutsceneItems());
+  std::sort(items.begin(), items.end(), [](const TimelineItem* a, const TimelineItem* b) { return a->firetime < b->firetime; });
+  return items;
+}
+
+std::vector<TimelineItem*> TimelineTrack::TimelineItems() const {
+  return sceneObject()->getComponentsInChildren<TimelineItem>();
+}
+
+std::vector<TimelineItem*> GlobalItemTrack::TimelineItems() const {
+  std::vector<TimelineItem*> out;
+  for (auto* e : sceneObject()->getComponentsInChildren<VOvuvevuzGlobalEvent>()) out.push_back(e);
+  for (auto* a : sceneObject()->getComponentsInChildren<VOvuvevuzGlobalAction>()) out.push_back(a);
+  return out;
+}
+
+TrackGroup* TimelineTrack::GetTrackGroup() const {
+  SceneObject* parent = parentObject(*this);
+  if (!parent) {
+    Log::error("Track has no parent.");
+    return nullptr;
+  }
+  auto* group = parent->getComponent<TrackGroup>();
+  if (!group) Log::error("No TrackGroup found on parent.");
+  return group;
+}
+
+Cutscene* TimelineTrack::GetCutscene() const {
+  TrackGroup* group = GetTrackGroup();
+  return group ? group->GetCutscene() : nullptr;
+}
+
+void TimelineTrack::Optimize() {
+  if (canOptimize) {
+    auto items = GetTimelineItems();
+    itemCache.assign(items.begin(), items.end());
+    hasBeenOptimized = true;
+  }
+  for (TimelineItem* item : GetTimelineItems()) {
+    if (auto* o = dynamic_cast<IOptimizable*>(item)) o->Optimize();
+  }
+}
+
+void TimelineTrack::Initialize() {
+  elapsedTime = -1;
+  for (TimelineItem* item : GetTimelineItems()) {
+    if (item) item->Initialize();
+  }
+}
+
+// Global items: one rule table for events, one for actions; the first matching action rule wins.
+void TimelineTrack::UpdateTrack(float runningTime, float deltaTime) {
+  const float p = elapsedTime;
+  elapsedTime = runningTime;
+  const float t = runningTime;
+  auto items = GetTimelineItems();
+  for (TimelineItem* item : items) {
+    auto* ev = dynamic_cast<VOvuvevuzGlobalEvent*>(item);
+    if (!ev) continue;
+    const float f = ev->firetime;
+    if (p < f && f <= t) {
+      ev->Trigger();
+    } else if (f <= p && t < f) {
+      ev->Reverse();
+    }
+  }
+  for (TimelineItem* item : items) {
+    auto* a = dynamic_cast<VOvuvevuzGlobalAction*>(item);
+    if (!a) continue;
+    const float f = a->firetime;
+    const float e = f + a->duration;
+    if ((p < f || (deltaTime == 0 && p <= 0)) && f <= t && t < e) {
+      a->Trigger();
+    } else if (p < e && e <= t) {
+      a->End();
+    } else if (f < p && p <= e && t < f) {
+      a->ReverseTrigger();
+    } else if (e < p && f < t && t <= e) {
+      a->ReverseEnd();
+    } else if (f < t && t < e) {
+      a->UpdateTime(runningTime - f, deltaTime);
+    }
+  }
+}
+
+void TimelineTrack::SetTime(float time) {
+  const float p = elapsedTime;
+  elapsedTime = time;
+  for (TimelineItem* item : GetTimelineItems()) {
+    const float f = item->firetime;
+    if (auto* ev = dynamic_cast<VOvuvevuzGlobalEvent*>(item)) {
+      if (p < f && f <= time) {
+        ev->Trigger();
+      } else if (f <= p && time < f) {
+        ev->Reverse();
+      }
+    } else if (auto* a = dynamic_cast<VOvuvevuzGlobalAction*>(item)) {
+      a->SetTime(time - f, time - p);
+    }
+  }
+}
+
+std::vector<float> TimelineTrack::GetMilestones(float from, float to) {
+  std::vector<float> out;
+  for (TimelineItem* item : GetTimelineItems()) {
+    const float f = item->firetime;
+    if ((from <= to && from < f && f <= to) || (from > to && to <= f && f < from)) addUnique(out, f);
+    if (auto* a = dynamic_cast<TimelineAction*>(item)) {
+      const float e = a->EndTime();
+      if ((from <= to && from < e && e <= to) || (to < from && to <= e && e < from)) addUnique(out, e);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void TimelineTrack::Stop() {
+  for (TimelineItem* item : GetTimelineItems()) item->Stop();
+}
+
+// ---- actor tracks ----
+
+std::vector<engine::Ref<engine::Transform>>* ActorItemTrack::Actors() {
+  TrackGroup* group = GetTrackGroup();
+  if (auto* single = dynamic_cast<ActorTrackGroup*>(group)) {
+    single_.assign(1, single->actor);
+    return &single_;
+  }
+  if (auto* multi = dynamic_cast<MultiActorTrackGroup*>(group)) return &multi->actors;
+  return nullptr;
+}
+
+engine::Transform* ActorItemTrack::Actor() {
+  auto* group = dynamic_cast<ActorTrackGroup*>(GetTrackGroup());
+  if (!group) {
+    Log::error("No ActorTrackGroup found on parent.");
+    return nullptr;
+  }
+  return group->actor.get();
+}
+
+std::vector<VOvuvevuzActorEvent*> ActorItemTrack::ActorEvents() const {
+  return sceneObject()->getComponentsInChildren<VOvuvevuzActorEvent>();
+}
+
+std::vector<VOvuvevuzActorAction*> ActorItemTrack::ActorActions() const {
+  return sceneObject()->getComponentsInChildren<VOvuvevuzActorAction>();
+}
+
+template <class F>
+void ActorItemTrack::forEachActor(F&& f) {
+  auto* actors = Actors();
+  if (!actors) return;
+  // Copied: an item may change the list it is called for.
+  const std::vector<engine::Ref<engine::Transform>> list = *actors;
+  for (const auto& a : list) {
+    if (a) f(a->sceneObject());
+  }
+}
+
+void ActorItemTrack::Initialize() {
+  TimelineTrack::Initialize();
+  for (VOvuvevuzActorEvent* ev : ActorEvents()) {
+    forEachActor([&](SceneObject* actor) { ev->Initialize(actor); });
+  }
+}
+
+// Actor items use their own boundaries: an action ends only past its end and is still updated at it.
+void ActorItemTrack::UpdateTrack(float runningTime, float deltaTime) {
+  const float p = elapsedTime;
+  TimelineTrack::UpdateTrack(runningTime, deltaTime);
+  const float t = elapsedTime;
+  for (TimelineItem* item : GetTimelineItems()) {
+    const float f = item->firetime;
+    if (auto* ev = dynamic_cast<VOvuvevuzActorEvent*>(item)) {
+      if ((p <= 0 || p < f) && f <= t) forEachActor([&](SceneObject* actor) { ev->Trigger(actor); });
+      if (f <= p && t < f) forEachActor([&](SceneObject* actor) { ev->Reverse(actor); });
+    } else if (auto* a = dynamic_cast<VOvuvevuzActorAction*>(item)) {
+      const float e = f + a->duration;
+      if ((p < f || (deltaTime == 0 && p <= 0)) && f <= t && t < e) {
+        forEachActor([&](SceneObject* actor) { a->Trigger(actor); });
+      } else if (p <= e && e < t) {
+        forEachActor([&](SceneObject* actor) { a->End(actor); });
+      } else if (f <= p && p < e && t < f) {
+        forEachActor([&](SceneObject* actor) { a->ReverseTrigger(actor); });
+      } else if (e < p && f < t && t <= e) {
+        forEachActor([&](SceneObject* actor) { a->ReverseEnd(actor); });
+      } else if (f < t && t <= e) {
+        forEachActor([&](SceneObject* actor) { a->UpdateTime(actor, runningTime - f, deltaTime); });
+      }
+    }
+  }
+}
+
+void ActorItemTrack::SetTime(float time) {
+  const float p = elapsedTime;
+  TimelineTrack::SetTime(time);
+  for (TimelineItem* item : GetTimelineItems()) {
+    const float f = item->firetime;
+    if (auto* ev = dynamic_cast<VOvuvevuzActorEvent*>(item)) {
+      if ((p <= 0 || p < f) && f <= time) {
+        forEachActor([&](SceneObject* actor) { ev->Trigger(actor); });
+      } else if (f <= p && time < f) {
+        forEachActor([&](SceneObject* actor) { ev->Reverse(actor); });
+      }
+    } else if (auto* a = dynamic_cast<VOvuvevuzActorAction*>(item)) {
+      forEachActor([&](SceneObject* actor) { a->SetTime(actor, time - f, time - p); });
+    }
+  }
+}
+
+void ActorItemTrack::Stop() {
+  TimelineTrack::Stop();
+  elapsedTime = 0;
+  for (TimelineItem* item : GetTimelineItems()) {
+    if (auto* ev = dynamic_cast<VOvuvevuzActorEvent*>(item)) {
+      forEachActor([&](SceneObject* actor) { ev->Stop(actor); });
+    } else if (auto* a = dynamic_cast<VOvuvevuzActorAction*>(item)) {
+      forEachActor([&](SceneObject* actor) { a->Stop(actor); });
+    }
+  }
+}
+
+void ActorItemTrack::Resume() {
+  for (TimelineItem* item : GetTimelineItems()) {
+    auto* a = dynamic_cast<VOvuvevuzActorAction*>(item);
+    if (a && a->firetime < elapsedTime && elapsedTime < a->EndTime()) {
+      forEachActor([&](SceneObject* actor) { a->Resume(actor); });
+    }
+  }
+}
+
+// ---- groups ----
+
+const ClassList& TrackGroup::GetAllowedTrackTypes() {
+  if (!allowedTrackTypesFetched) {
+    allowedTrackTypes = DirectorRuntimeHelper::GetAllowedTrackTypes(*this);
+    allowedTrackTypesFetched = true;
+  }
+  return allowedTrackTypes;
+}
+
+std::vector<TimelineTrack*> TrackGroup::GetTracks() {
+  std::vector<TimelineTrack*> tracks;
+  if (hasBeenOptimized) {
+    for (const auto& r : trackCache) {
+      if (r) tracks.push_back(r.get());
+    }
+    return tracks;
+  }
+  tracks = collect<TimelineTrack>(*sceneObject(), GetAllowedTrackTypes());
+  std::sort(tracks.begin(), tracks.end(), [](const TimelineTrack* a, const TimelineTrack* b) { return a->ordinal < b->ordinal; });
+  return tracks;
+}
+
+Cutscene* TrackGroup::GetCutscene() const {
+  SceneObject* parent = parentObject(*this);
+  if (!parent) {
+    Log::error("TrackGroup has no parent!");
+    return nullptr;
+  }
+  auto* cutscene = parent->getComponentInParent<Cutscene>(true);
+  if (!cutscene) Log::error("No Cutscene found on parent!");
+  return cutscene;
+}
+
+void TrackGroup::Optimize() {
+  if (canOptimize) {
+    auto tracks = GetTracks();
+    trackCache.assign(tracks.begin(), tracks.end());
+    hasBeenOptimized = true;
+  }
+  for (TimelineTrack* t : GetTracks()) t->Optimize();
+}
+
+void TrackGroup::Initialize() {
+  for (TimelineTrack* t : GetTracks()) t->Initialize();
+}
+void TrackGroup::UpdateTrackGroup(float time, float deltaTime) {
+  for (TimelineTrack* t : GetTracks()) t->UpdateTrack(time, deltaTime);
+}
+void TrackGroup::Pause() {
+  for (TimelineTrack* t : GetTracks()) t->Pause();
+}
+void TrackGroup::Stop() {
+  for (TimelineTrack* t : GetTracks()) t->Stop();
+}
+void TrackGroup::Resume() {
+  for (TimelineTrack* t : GetTracks()) t->Resume();
+}
+void TrackGroup::SetRunningTime(float time) {
+  for (TimelineTrack* t : GetTracks()) t->SetTime(time);
+}
+
+std::vector<float> TrackGroup::GetMilestones(float from, float to) {
+  std::vector<float> out;
+  for (TimelineTrack* t : GetTracks()) {
+    for (float m : t->GetMilestones(from, to)) addUnique(out, m);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace VOvuvevuz
