@@ -2,7 +2,9 @@
 
 #include "audio/register_types.h"
 #include "common/register_types.h"
+#include "cutscene/runtime/curve_types.h"
 #include "cutscene/runtime/register_types.h"
+#include "engine/anim/anim_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/content/template.h"
 #include "engine/meta/class.h"
@@ -25,6 +27,7 @@ void registerModules() {
   registry.addModule("engine.render", &engine::registerRenderTypes);
   registry.addModule("engine.ui", &engine::registerUiTypes);
   registry.addModule("engine.audio", &engine::registerAudioTypes);
+  registry.addModule("engine.anim", &engine::registerAnimTypes);
   engine::registerRenderLoaders();
   engine::registerAudioLoaders();
   registry.addModule("host", &orvel::registerHostTypes);
@@ -32,6 +35,7 @@ void registerModules() {
   registry.addModule("audio", &orvel::registerAudioManagerTypes);
   registry.addModule("common", &orvel::registerCommonTypes);
   registry.addModule("cutscene.runtime", &orvel::registerCutsceneRuntimeTypes);
+  registry.addModule("cutscene.curves", &orvel::registerCurveClipTypes);
 }
 
 }  // namespace orvel::player

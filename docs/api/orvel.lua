@@ -936,6 +936,28 @@ function VOvuvevuz.MecanimTrack:SetTime(time) end
 
 function VOvuvevuz.MecanimTrack:Stop() end
 
+---@class VOvuvevuz.MemberClipCurveData
+---@field Type string
+---@field PropertyName string
+---@field IsProperty boolean
+---@field PropertyType VOvuvevuz.PropertyTypeInfo
+---@field Curve1 engine.AnimationCurve
+---@field Curve2 engine.AnimationCurve
+---@field Curve3 engine.AnimationCurve
+---@field Curve4 engine.AnimationCurve
+VOvuvevuz.MemberClipCurveData = {}
+
+---@return VOvuvevuz.MemberClipCurveData
+function VOvuvevuz.MemberClipCurveData.New() end
+
+---@param index integer
+---@return engine.AnimationCurve
+function VOvuvevuz.MemberClipCurveData:GetCurve(index) end
+
+---@param component engine.Component
+---@return any
+function VOvuvevuz.MemberClipCurveData:getCurrentValue(component) end
+
 ---@class VOvuvevuz.MultiActorTrackGroup : VOvuvevuz.TrackGroup
 ---@field ordinal integer
 ---@field canOptimize boolean
@@ -1102,6 +1124,50 @@ VizudoEngineObject = {}
 VizudoScriptableObject = {}
 
 engine = {}
+
+---@class engine.AnimationCurve
+---@field keys List<engine.Keyframe>
+---@field length integer (read-only)
+engine.AnimationCurve = {}
+
+---@return engine.AnimationCurve
+---@overload fun(keys: List<engine.Keyframe>|engine.Keyframe[]): engine.AnimationCurve
+function engine.AnimationCurve.New() end
+
+---@param time number
+---@return number
+function engine.AnimationCurve:Evaluate(time) end
+
+---@param time number
+---@param value number
+---@return integer
+---@overload fun(key: engine.Keyframe): integer
+function engine.AnimationCurve:AddKey(time, value) end
+
+---@param index integer
+---@param key engine.Keyframe
+---@return integer
+function engine.AnimationCurve:MoveKey(index, key) end
+
+---@param index integer
+function engine.AnimationCurve:RemoveKey(index) end
+
+---@param index integer
+---@param weight number
+function engine.AnimationCurve:SmoothTangents(index, weight) end
+
+---@param timeStart number
+---@param valueStart number
+---@param timeEnd number
+---@param valueEnd number
+---@return engine.AnimationCurve
+function engine.AnimationCurve.Linear(timeStart, valueStart, timeEnd, valueEnd) end
+
+---@param timeStart number
+---@param timeEnd number
+---@param value number
+---@return engine.AnimationCurve
+function engine.AnimationCurve.Constant(timeStart, timeEnd, value) end
 
 ---@class engine.Application
 ---@field platform engine.RuntimePlatform (static, read-only)
@@ -1415,6 +1481,19 @@ engine.ImageType = {
   Tiled = 2,
   Filled = 3,
 }
+
+---@class engine.Keyframe
+---@field time number
+---@field value number
+---@field inTangent number
+---@field outTangent number
+---@field tangentMode integer
+engine.Keyframe = {}
+
+---@return engine.Keyframe
+---@overload fun(time: number, value: number): engine.Keyframe
+---@overload fun(time: number, value: number, inTangent: number, outTangent: number): engine.Keyframe
+function engine.Keyframe.New() end
 
 ---@class engine.Light : engine.Behaviour
 ---@field type engine.LightType
