@@ -1,6 +1,7 @@
 // The manager's frame with sounds gliding and fading touches no heap. Counted through the global
 // allocator, which this file replaces for the whole test program (counting only; allocation goes
 // to malloc as before).
+#include "tests/support/counting_allocator.h"
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,25 +9,6 @@
 
 #include "tests/audio/audio_manager_fixture.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace orvel::audio_test {
 namespace {
@@ -45,9 +27,9 @@ TEST_F(Frame, AnUpdateWith64GlidingAndFadingEntriesDoesNotAllocate) {
 
   const float music = manager->audioBgm.at("BGM_0")->weight;
   const float effect = manager->audioSe.at("se0")->weight;
-  const long before = g_allocations.load();
+  const long before = orvel::testing::allocationCount();
   for (int i = 0; i < 120; ++i) manager->update();
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(orvel::testing::allocationCount() - before, 0);
   EXPECT_LT(manager->audioBgm.at("BGM_0")->weight, music) << "the updates did glide";
   EXPECT_LT(manager->audioSe.at("se0")->weight, effect);
 }

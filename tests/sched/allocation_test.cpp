@@ -1,6 +1,7 @@
 // The timer frame reuses its lists: once they have grown, an update does not touch the heap,
 // whether timers fall due or not. Counted through the global allocator, which this file
 // replaces for the whole test program (counting only; allocation goes to malloc as before).
+#include "tests/support/counting_allocator.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,17 +13,6 @@
 #include "sched/dtimer.h"
 #include "tests/sched/sched_fixture.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace orvel::sched_test {
 namespace {
@@ -46,9 +36,9 @@ TEST_F(TimerFrames, AnUpdateDoesNotAllocateOnceItsListsHaveGrown) {
   }
   step(0.125f, 5);  // warm up: the component starts, the lists grow, the counted timers end
   const int firedBefore = fired;
-  const long before = g_allocations.load();
+  const long before = orvel::testing::allocationCount();
   step(0.125f, 50);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(orvel::testing::allocationCount() - before, 0);
   EXPECT_EQ(fired - firedBefore, 90 * 50) << "the endless timers among the firing ones, every frame";
   EXPECT_EQ(timers->_timerList.size(), 990u);
 }

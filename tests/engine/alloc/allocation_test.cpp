@@ -1,4 +1,5 @@
 // A steady-state frame must not touch the heap: counted through the global allocator.
+#include "tests/support/counting_allocator.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,17 +8,6 @@
 
 #include "engine/core/world.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -46,9 +36,9 @@ TEST(AllocationTest, SteadyStateFrameDoesNotAllocate) {
   first->StartRoutine(tick(routineTicks));
   for (int i = 0; i < 3; ++i) world.step(1.0f / 60);  // warm up: starts, list merges
 
-  long before = g_allocations.load();
+  long before = orvel::testing::allocationCount();
   for (int i = 0; i < 100; ++i) world.step(1.0f / 60);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(orvel::testing::allocationCount() - before, 0);
   EXPECT_GT(first->n, 200);
   EXPECT_EQ(routineTicks, 104);
 }
