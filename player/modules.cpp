@@ -6,6 +6,8 @@
 #include "cutscene/runtime/register_types.h"
 #include "engine/anim/anim_types.h"
 #include "engine/audio/audio_types.h"
+#include "engine/net/net_types.h"
+#include "net/register_types.h"
 #include "engine/content/template.h"
 #include "engine/meta/class.h"
 #include "engine/meta/script_api.h"
@@ -28,10 +30,12 @@ void registerModules() {
   registry.addModule("engine.ui", &engine::registerUiTypes);
   registry.addModule("engine.audio", &engine::registerAudioTypes);
   registry.addModule("engine.anim", &engine::registerAnimTypes);
+  registry.addModule("engine.net", &engine::registerNetTypes);
   engine::registerRenderLoaders();
   engine::registerAudioLoaders();
   registry.addModule("host", &orvel::registerHostTypes);
   registry.addModule("sched", &orvel::registerSchedTypes);
+  registry.addModule("net", &orvel::registerNetTypes);
   registry.addModule("audio", &orvel::registerAudioManagerTypes);
   registry.addModule("common", &orvel::registerCommonTypes);
   registry.addModule("cutscene.runtime", &orvel::registerCutsceneRuntimeTypes);

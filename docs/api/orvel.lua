@@ -353,6 +353,36 @@ FadeToThisAlpha = {}
 ---@return number
 function FadeToThisAlpha:GetFadeToAlpha() end
 
+---@class HttpUtil
+HttpUtil = {}
+
+---@param Url string
+---@param postDataStr string
+---@param timOut integer
+---@param headValue Map<string, string>|table<string, string>
+---@return integer rtCode out-parameter
+---@return string rtString out-parameter
+function HttpUtil.Commit(Url, postDataStr, timOut, headValue) end
+
+---@param Url string
+---@param postDataStr string
+---@param timOut integer
+---@param headValue Map<string, string>|table<string, string>
+---@param OnFinished fun(...)
+function HttpUtil.HttpRequest(Url, postDataStr, timOut, headValue, OnFinished) end
+
+---@param Url string
+---@param postDataStr string
+---@param timOut integer
+---@param OnFinished fun(...)
+function HttpUtil.HttpGet(Url, postDataStr, timOut, OnFinished) end
+
+---@param url string
+---@param port integer
+---@param aTimeoutSeconds integer
+---@return boolean
+function HttpUtil.IsDomainAlive(url, port, aTimeoutSeconds) end
+
 LuaInterface = {}
 
 ---@class LuaInterface.LuaState
@@ -670,6 +700,45 @@ Progress = {}
 function Progress:PublishProgress(args) end
 
 System = {}
+
+---@class System.DateTime
+---@field MinValue System.DateTime (static, read-only)
+---@field Ticks integer (read-only)
+---@field Kind System.DateTimeKind (read-only)
+---@field Year integer (read-only)
+---@field Month integer (read-only)
+---@field Day integer (read-only)
+---@field Hour integer (read-only)
+---@field Minute integer (read-only)
+---@field Second integer (read-only)
+---@field Millisecond integer (read-only)
+---@field DayOfWeek integer (read-only)
+System.DateTime = {}
+
+---@param year integer
+---@param month integer
+---@param day integer
+---@param hour? integer default: 0
+---@param minute? integer default: 0
+---@param second? integer default: 0
+---@return System.DateTime
+function System.DateTime.New(year, month, day, hour, minute, second) end
+
+---@return System.DateTime
+function System.DateTime:ToLocalTime() end
+
+---@return System.DateTime
+function System.DateTime:ToUniversalTime() end
+
+---@return string
+function System.DateTime:ToString() end
+
+---@enum System.DateTimeKind
+System.DateTimeKind = {
+  Unspecified = 0,
+  Utc = 1,
+  Local = 2,
+}
 
 System.Text = {}
 
@@ -1123,6 +1192,41 @@ VizudoEngineObject = {}
 ---@class VizudoScriptableObject : engine.Object
 VizudoScriptableObject = {}
 
+---@class WebDownloadHandler : engine.Behaviour
+---@field Instance WebDownloadHandler (static, read-only)
+---@field _instance WebDownloadHandler (static, read-only)
+WebDownloadHandler = {}
+
+---@param url string
+---@param savePath string
+---@param callback fun(...)
+function WebDownloadHandler:DownloadFile(url, savePath, callback) end
+
+---@param url string
+---@param callback fun(...)
+function WebDownloadHandler:DownloadBuffer(url, callback) end
+
+---@param url string
+---@param callback fun(...)
+function WebDownloadHandler:DownloadTexture2D(url, callback) end
+
+---@param url string
+---@param callback fun(...)
+function WebDownloadHandler:DownloadOrGetCacheTexture2D(url, callback) end
+
+---@param url string
+---@param audioType engine.AudioType
+---@param callback fun(...)
+function WebDownloadHandler:DownloadAudioClip(url, audioType, callback) end
+
+---@param str string
+---@return string
+function WebDownloadHandler.ZipString(str) end
+
+---@param str string
+---@return any
+function WebDownloadHandler.UnZipString(str) end
+
 engine = {}
 
 ---@class engine.AnimationCurve
@@ -1244,6 +1348,23 @@ function engine.AudioSource:SetCustomRolloffCurve(points) end
 ---@param position engine.Vector3
 ---@param volume? number default: 1
 function engine.AudioSource.PlayClipAtPoint(clip, position, volume) end
+
+---@enum engine.AudioType
+engine.AudioType = {
+  UNKNOWN = 0,
+  ACC = 1,
+  AIFF = 2,
+  IT = 10,
+  MOD = 12,
+  MPEG = 13,
+  OGGVORBIS = 14,
+  S3M = 17,
+  WAV = 20,
+  XM = 21,
+  XMA = 22,
+  VAG = 23,
+  AUDIOQUEUE = 24,
+}
 
 ---@class engine.Behaviour : engine.Component
 ---@field enabled boolean
@@ -2864,6 +2985,62 @@ function engine.Vector4.op_Equality(arg1, arg2) end
 engine.VerticalWrapMode = {
   Truncate = 0,
   Overflow = 1,
+}
+
+---@class engine.WebRequest
+---@field url string
+---@field method string
+---@field timeout integer
+---@field redirectLimit integer
+---@field isDone boolean (read-only)
+---@field result engine.WebRequest.Result (read-only)
+---@field responseCode integer (read-only)
+---@field error string (read-only)
+---@field downloadProgress number (read-only)
+---@field uploadProgress number (read-only)
+---@field downloadedBytes integer (read-only)
+---@field text string (read-only)
+engine.WebRequest = {}
+
+---@param uri string
+---@return engine.WebRequest
+function engine.WebRequest.Get(uri) end
+
+---@param uri string
+---@param postData string
+---@param contentType? string default: "application/x-www-form-urlencoded"
+---@return engine.WebRequest
+function engine.WebRequest.Post(uri, postData, contentType) end
+
+---@param name string
+---@param value string
+function engine.WebRequest:SetRequestHeader(name, value) end
+
+---@param name string
+---@return any
+function engine.WebRequest:GetRequestHeader(name) end
+
+---@param onComplete? fun(...) default: nil
+function engine.WebRequest:SendWebRequest(onComplete) end
+
+---@param name string
+---@return any
+function engine.WebRequest:GetResponseHeader(name) end
+
+---@return Map<string, string>
+function engine.WebRequest:GetResponseHeaders() end
+
+function engine.WebRequest:Abort() end
+
+function engine.WebRequest:Dispose() end
+
+---@enum engine.WebRequest.Result
+engine.WebRequest.Result = {
+  InProgress = 0,
+  Success = 1,
+  ConnectionError = 2,
+  ProtocolError = 3,
+  DataProcessingError = 4,
 }
 
 orvel = {}
