@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "net/register_types.h"
 
 namespace orvel {
 
@@ -118,13 +119,14 @@ void registerCommonTypes(engine::meta::Registry& r) {
                     {arg("rect"), arg("value"), arg("axis"), arg("isMax"), arg("smart"), arg("enforceExactValue"),
                      arg("enforceMinNoLargerThanMax"), arg("moveTogether")});
 
-  ClassBuilder<DUtil>(r, "DUtil")
-      .staticMethod("createGameObjects", &DUtil::createGameObjects, {arg("path"), arg("bSceneUI"), arg("sceneRoot")})
+  ClassBuilder<DUtil> dutil(r, "DUtil");
+  dutil.staticMethod("createGameObjects", &DUtil::createGameObjects, {arg("path"), arg("bSceneUI"), arg("sceneRoot")})
       .staticMethod("Destroy", &DUtil::Destroy, {arg("obj")})
       .staticMethod("DestroyImmediate", &DUtil::DestroyImmediate, {arg("obj")})
       .staticMethod("ObjIsNotNull", static_cast<bool (*)(const engine::Object*)>(&DUtil::ObjIsNotNull), {arg("obj")})
       .staticMethod("ObjIsNotNull", static_cast<bool (*)()>(&DUtil::ObjIsNotNull))
       .staticMethod("ClearGameObject", &DUtil::ClearGameObject, {arg("go")});
+  addDUtilDateMethods(dutil);
 }
 
 }  // namespace orvel

@@ -340,6 +340,17 @@ function DUtil.ObjIsNotNull(obj) end
 ---@param go engine.SceneObject
 function DUtil.ClearGameObject(go) end
 
+---@return string
+function DUtil.FormatRfc822Date() end
+
+---@param gmt string
+---@return System.DateTime
+function DUtil.GMT2Local(gmt) end
+
+---@param dateTime System.DateTime
+---@return integer
+function DUtil.DateTimeToUnixTimestamp(dateTime) end
+
 ---@class DontColor : engine.Behaviour
 DontColor = {}
 

@@ -114,6 +114,13 @@ T.test("DUtil.createGameObjects makes only the missing nodes", function()
   T.check(not DUtil.ObjIsNotNull())
 end)
 
+T.test("DUtil's dates: an RFC 822 date to Unix seconds", function()
+  T.check(DUtil.FormatRfc822Date():match("^%a%a%a, %d%d %a%a%a %d%d%d%d %d%d:%d%d:%d%d GMT$") ~= nil,
+    DUtil.FormatRfc822Date())
+  local t = DUtil.GMT2Local("Thu, 01 Jan 2015 00:00:00 GMT")
+  T.eq(DUtil.DateTimeToUnixTimestamp(t), 1420070400)
+end)
+
 T.test("user data and the text builder", function()
   local host = find("UIRoot"):GetComponent("engine.Canvas")
   X.SetUserData(host, "level", 7)
