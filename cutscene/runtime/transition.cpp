@@ -68,34 +68,18 @@ void TransitionUtil::GetTransitionData(std::vector<TransitionData>& list, engine
     d.toAlpha = toAlpha;
     list.push_back(d);
   }
-  for (engine::Light* l : under<engine::Light>(node)) {
+  // Lights and UI graphics all fade through their colour's alpha.
+  auto addColored = [&](auto member, auto* element) {
     TransitionData d;
-    d.light = l;
-    d.revertAlpha = l->color().a;
+    d.*member = element;
+    d.revertAlpha = element->color().a;
     d.toAlpha = toAlpha;
     list.push_back(d);
-  }
-  for (engine::Image* g : under<engine::Image>(node)) {
-    TransitionData d;
-    d.image = g;
-    d.revertAlpha = g->color().a;
-    d.toAlpha = toAlpha;
-    list.push_back(d);
-  }
-  for (engine::RawImage* g : under<engine::RawImage>(node)) {
-    TransitionData d;
-    d.rawImage = g;
-    d.revertAlpha = g->color().a;
-    d.toAlpha = toAlpha;
-    list.push_back(d);
-  }
-  for (engine::Text* g : under<engine::Text>(node)) {
-    TransitionData d;
-    d.text = g;
-    d.revertAlpha = g->color().a;
-    d.toAlpha = toAlpha;
-    list.push_back(d);
-  }
+  };
+  for (engine::Light* l : under<engine::Light>(node)) addColored(&TransitionData::light, l);
+  for (engine::Image* g : under<engine::Image>(node)) addColored(&TransitionData::image, g);
+  for (engine::RawImage* g : under<engine::RawImage>(node)) addColored(&TransitionData::rawImage, g);
+  for (engine::Text* g : under<engine::Text>(node)) addColored(&TransitionData::text, g);
 }
 
 void TransitionUtil::GetRevertTransitionData(Helpers::IRevertable* owner, std::vector<Helpers::RevertInfo>& list,
