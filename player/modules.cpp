@@ -11,6 +11,7 @@
 #include "engine/content/template.h"
 #include "engine/meta/class.h"
 #include "engine/meta/script_api.h"
+#include "engine/physics/physics_types.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render_types.h"
 #include "engine/tween/tween_types.h"
@@ -31,6 +32,7 @@ void registerModules() {
   registry.addModule("engine.audio", &engine::registerAudioTypes);
   registry.addModule("engine.anim", &engine::registerAnimTypes);
   registry.addModule("engine.net", &engine::registerNetTypes);
+  registry.addModule("engine.physics", &engine::registerPhysicsTypes);
   engine::registerRenderLoaders();
   engine::registerAudioLoaders();
   registry.addModule("host", &orvel::registerHostTypes);

@@ -1382,6 +1382,10 @@ engine.AudioType = {
 ---@field isActiveAndEnabled boolean (read-only)
 engine.Behaviour = {}
 
+---@class engine.BoxCollider2D : engine.Collider2D
+---@field size engine.Vector2
+engine.BoxCollider2D = {}
+
 ---@class engine.Canvas : engine.Behaviour
 ---@field renderMode engine.RenderMode
 ---@field scaleFactor number
@@ -1401,6 +1405,19 @@ function engine.Canvas.ForceUpdateCanvases() end
 ---@field blocksRaycasts boolean
 ---@field ignoreParentGroups boolean
 engine.CanvasGroup = {}
+
+---@class engine.CircleCollider2D : engine.Collider2D
+---@field radius number
+engine.CircleCollider2D = {}
+
+---@class engine.Collider2D : engine.Behaviour
+---@field isTrigger boolean
+---@field offset engine.Vector2
+engine.Collider2D = {}
+
+---@param point engine.Vector2
+---@return boolean
+function engine.Collider2D:OverlapPoint(point) end
 
 ---@class engine.Color
 ---@operator add(engine.Color): engine.Color
@@ -1614,6 +1631,25 @@ engine.ImageType = {
   Filled = 3,
 }
 
+---@class engine.Input
+engine.Input = {}
+
+---@param buttonName string
+---@return boolean
+function engine.Input.GetButton(buttonName) end
+
+---@param buttonName string
+---@return boolean
+function engine.Input.GetButtonDown(buttonName) end
+
+---@param buttonName string
+---@return boolean
+function engine.Input.GetButtonUp(buttonName) end
+
+---@param buttonName string
+---@param down boolean
+function engine.Input.SetButton(buttonName, down) end
+
 ---@class engine.Keyframe
 ---@field time number
 ---@field value number
@@ -1816,6 +1852,19 @@ engine.PathType = {
   Linear = 0,
   CatmullRom = 1,
 }
+
+---@class engine.Physics2D
+engine.Physics2D = {}
+
+function engine.Physics2D.Simulate() end
+
+---@param point engine.Vector2
+---@return List<engine.Collider2D>
+function engine.Physics2D.OverlapPointAll(point) end
+
+---@class engine.PolygonCollider2D : engine.Collider2D
+---@field points List<engine.Vector2>
+engine.PolygonCollider2D = {}
 
 ---@class engine.Prefs
 engine.Prefs = {}

@@ -87,6 +87,7 @@ void World::step(float dt) {
 
 void World::runFrame(float dt) {
   BusyScope busy(busy_);
+  BusyScope frame(inFrame_);
   if (dt < 0) dt = 0;
   float unscaled = clock_.captureFramerate > 0 ? 1.0f / static_cast<float>(clock_.captureFramerate) : dt;
   clock_.realtimeSinceStartup += dt;

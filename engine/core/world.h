@@ -48,6 +48,8 @@ class World {
   // rendering, end-of-frame routines, deferred destruction.
   void step(float dt);
   int frameCount() const { return clock_.frameCount; }
+  // True while a frame runs (for input edges: a press between frames belongs to the next one).
+  bool inFrame() const { return inFrame_ > 0; }
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
 
@@ -177,6 +179,7 @@ class World {
   double fixedAccumulator_ = 0;
   int busy_ = 0;          // inside a frame or a callback: freeing waits for a safe point
   int routineDepth_ = 0;
+  int inFrame_ = 0;
   World* previous_ = nullptr;
 };
 
