@@ -121,7 +121,13 @@ engine::Routine Cutscene::updateCoroutine() {
 
 void Cutscene::UpdateCutscene(float deltaTime) {
   setRunningTimeValue(runningTime + playbackSpeed * deltaTime);
-  for (TrackGroup* g : currentGroups()) g->UpdateTrackGroup(runningTime, playbackSpeed * deltaTime);
+  if (hasBeenOptimized) {
+    for (size_t i = 0; i < trackGroupCache.size(); ++i) {
+      if (TrackGroup* g = trackGroupCache[i].get()) g->UpdateTrackGroup(runningTime, playbackSpeed * deltaTime);
+    }
+  } else {
+    for (TrackGroup* g : currentGroups()) g->UpdateTrackGroup(runningTime, playbackSpeed * deltaTime);
+  }
   if (state != CutsceneState::Scrubbing && (runningTime < 0 || runningTime >= duration)) Stop(true);
 }
 
