@@ -162,6 +162,10 @@ void applyState(const ShaderPass& pass, bool noDepth) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       break;
+    case BlendMode::Erase:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+      break;
   }
   if (noDepth || pass.zTest == CompareFunction::Always) {
     glDisable(GL_DEPTH_TEST);

@@ -39,7 +39,8 @@ struct ShaderProperty {
   static ShaderProperty texture(std::string name, std::string defaultTexture = "white");
 };
 
-enum class BlendMode { Opaque = 0, Alpha = 1, Additive = 2, Premultiplied = 3 };
+// Erase scales what is there by one minus the drawn alpha (cuts shapes out of an image).
+enum class BlendMode { Opaque = 0, Alpha = 1, Additive = 2, Premultiplied = 3, Erase = 4 };
 enum class CompareFunction { Always = 0, Less = 1, LessEqual = 2 };
 
 // The GLSL ES 3 program of a shader and its fixed state. The vertex stage may be left empty for
