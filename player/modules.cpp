@@ -1,14 +1,17 @@
 #include "player/modules.h"
 
 #include "audio/register_types.h"
+#include "battle/register_shake_hud.h"
 #include "common/register_types.h"
 #include "cutscene/runtime/curve_types.h"
+#include "cutscene/items/register_shake_event.h"
 #include "cutscene/runtime/register_types.h"
 #include "engine/anim/anim_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/net/net_types.h"
 #include "net/register_types.h"
 #include "engine/content/template.h"
+#include "engine/core/random.h"
 #include "engine/meta/class.h"
 #include "engine/meta/script_api.h"
 #include "engine/prefs/prefs.h"
@@ -40,6 +43,9 @@ void registerModules() {
   registry.addModule("common", &orvel::registerCommonTypes);
   registry.addModule("cutscene.runtime", &orvel::registerCutsceneRuntimeTypes);
   registry.addModule("cutscene.curves", &orvel::registerCurveClipTypes);
+  registry.addModule("engine.random", &engine::registerRandomTypes);
+  registry.addModule("battle.shake_hud", &orvel::registerShakeHudTypes);
+  registry.addModule("cutscene.items.shake_event", &orvel::registerShakeEventTypes);
 }
 
 }  // namespace orvel::player
