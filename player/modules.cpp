@@ -17,9 +17,11 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/render_types.h"
 #include "engine/tween/tween_types.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/ui_types.h"
 #include "host/register_types.h"
 #include "sched/register_types.h"
+#include "ui/register_layout.h"
 
 namespace orvel::player {
 
@@ -46,6 +48,8 @@ void registerModules() {
   registry.addModule("engine.random", &engine::registerRandomTypes);
   registry.addModule("battle.shake_hud", &orvel::registerShakeHudTypes);
   registry.addModule("cutscene.items.shake_event", &orvel::registerShakeEventTypes);
+  registry.addModule("engine.ui.canvas_scaler", &engine::registerCanvasScalerTypes);
+  registry.addModule("ui.layout", &orvel::registerLayoutTypes);
 }
 
 }  // namespace orvel::player
