@@ -4,7 +4,7 @@
 #include "engine/ui/graphic.h"
 #include "ui/scene_anima_ctrl.h"
 #include "ui/ui_adaption.h"
-#include "ui/ui_effect_show.h"
+#include "ui/scaling.h"
 #include "ui/ui_motion.h"
 #include "ui/ui_zorder.h"
 
@@ -65,13 +65,13 @@ void registerLayoutTypes(engine::meta::Registry& r) {
       .method("SetNum", &UIFillAmountChangeEffect::SetNum, {arg("startNum"), arg("endNum"), arg("length")})
       .component();
 
-  ClassBuilder<UIEffectShow, engine::Behaviour>(r, "UIEffectShow")
-      .method("OnDown", [](UIEffectShow& e) { e.OnDown(); })
-      .method("OnPress", [](UIEffectShow& e) { e.OnPress(); })
-      .method("OnUp", [](UIEffectShow& e) { e.OnUp(); })
-      .method("SetShowState", [](UIEffectShow& e, bool show) { e.SetShowState(show); }, {arg("show")})
+  ClassBuilder<orvel::UIEffectShow, engine::Behaviour>(r, "UIEffectShow")
+      .method("OnDown", [](orvel::UIEffectShow& e) { e.OnDown(); })
+      .method("OnPress", [](orvel::UIEffectShow& e) { e.OnPress(); })
+      .method("OnUp", [](orvel::UIEffectShow& e) { e.OnUp(); })
+      .method("SetShowState", [](orvel::UIEffectShow& e, bool show) { e.SetShowState(show); }, {arg("show")})
       .component();
-  ClassBuilder<Scaling, UIEffectShow>(r, "Scaling")
+  ClassBuilder<Scaling, orvel::UIEffectShow>(r, "Scaling")
       .field("srcScale", &Scaling::srcScale)
       .field("time", &Scaling::time)
       .field("ease", &Scaling::ease)

@@ -10,7 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "ui/register_layout.h"
 #include "ui/scene_anima_ctrl.h"
-#include "ui/ui_effect_show.h"
+#include "ui/scaling.h"
 #include "ui/ui_motion.h"
 
 namespace {

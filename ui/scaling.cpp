@@ -1,4 +1,4 @@
-#include "ui/ui_effect_show.h"
+#include "ui/scaling.h"
 
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
