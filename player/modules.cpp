@@ -10,10 +10,12 @@
 #include "engine/audio/audio_types.h"
 #include "engine/net/net_types.h"
 #include "net/register_types.h"
+#include "render/register_types.h"
 #include "engine/content/template.h"
 #include "engine/core/random.h"
 #include "engine/meta/class.h"
 #include "engine/meta/script_api.h"
+#include "engine/physics/physics_types.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render_types.h"
 #include "engine/tween/tween_types.h"
@@ -36,6 +38,7 @@ void registerModules() {
   registry.addModule("engine.audio", &engine::registerAudioTypes);
   registry.addModule("engine.anim", &engine::registerAnimTypes);
   registry.addModule("engine.net", &engine::registerNetTypes);
+  registry.addModule("engine.physics", &engine::registerPhysicsTypes);
   engine::registerRenderLoaders();
   engine::registerAudioLoaders();
   registry.addModule("host", &orvel::registerHostTypes);
@@ -45,6 +48,7 @@ void registerModules() {
   registry.addModule("common", &orvel::registerCommonTypes);
   registry.addModule("cutscene.runtime", &orvel::registerCutsceneRuntimeTypes);
   registry.addModule("cutscene.curves", &orvel::registerCurveClipTypes);
+  registry.addModule("render", &orvel::registerRenderServiceTypes);
   registry.addModule("engine.random", &engine::registerRandomTypes);
   registry.addModule("battle.shake_hud", &orvel::registerShakeHudTypes);
   registry.addModule("cutscene.items.shake_event", &orvel::registerShakeEventTypes);
