@@ -1,9 +1,12 @@
 #include "player/modules.h"
 
 #include "audio/register_types.h"
+#include "battle/register_battle_root.h"
 #include "common/register_types.h"
 #include "cutscene/runtime/curve_types.h"
 #include "cutscene/runtime/register_types.h"
+#include "cutscene/stage/register_types.h"
+#include "ui/register_look_at.h"
 #include "engine/anim/anim_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/net/net_types.h"
@@ -40,6 +43,9 @@ void registerModules() {
   registry.addModule("common", &orvel::registerCommonTypes);
   registry.addModule("cutscene.runtime", &orvel::registerCutsceneRuntimeTypes);
   registry.addModule("cutscene.curves", &orvel::registerCurveClipTypes);
+  registry.addModule("ui.look_at", &orvel::registerLookAtTypes);
+  registry.addModule("cutscene.stage", &orvel::registerCutsceneStageTypes);
+  registry.addModule("battle.root", &orvel::registerBattleRootTypes);
 }
 
 }  // namespace orvel::player
