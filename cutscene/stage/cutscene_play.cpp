@@ -26,11 +26,28 @@ void CutScenePlay::Play(CutSceneData* data, SceneObject* battleRoot, SceneObject
   playCutScene(currCutScene.get(), speed);
 }
 
+void CutScenePlay::update() {
+  if (!preparing_) return;
+  VOvuvevuz::Cutscene* cs = currCutScene.get();
+  if (!cs || cs->State() != VOvuvevuz::CutsceneState::Inactive) {
+    preparing_ = false;
+    // Playing now, after only its zero-length first step: the held pause takes effect.
+    if (pausePending_ && cs && cs->State() == VOvuvevuz::CutsceneState::Playing) cs->Pause();
+    pausePending_ = false;
+  }
+}
+
 void CutScenePlay::Pause() {
-  if (currCutScene) currCutScene->Pause();
+  if (!currCutScene) return;
+  if (preparing_ && currCutScene->State() == VOvuvevuz::CutsceneState::Inactive) {
+    pausePending_ = true;
+    return;
+  }
+  currCutScene->Pause();
 }
 
 void CutScenePlay::Resume() {
+  pausePending_ = false;
   if (currCutScene) currCutScene->Play();
 }
 
@@ -49,6 +66,8 @@ void CutScenePlay::playCutScene(VOvuvevuz::Cutscene* cutScene, float speed) {
   }
   // Cumulative: a second play of the same instance multiplies again.
   cutScene->playbackSpeed *= speed;
+  preparing_ = cutScene->State() == VOvuvevuz::CutsceneState::Inactive;
+  pausePending_ = false;
   cutScene->Play();
   if (!finished_) {
     engine::Ref<CutScenePlay> self(this);

@@ -21,6 +21,7 @@ class CutScenePlay : public engine::Behaviour {
   engine::Ref<VOvuvevuz::Cutscene> currCutScene;
 
   void awake() override;
+  void update() override;
   void onDestroy() override;
 
   virtual void preHandle(bool isRunTime) {}
@@ -39,6 +40,10 @@ class CutScenePlay : public engine::Behaviour {
 
  private:
   std::shared_ptr<engine::meta::HandlerAccess> finished_;
+  // A cutscene started from Inactive prepares for two frames and then sets itself playing, which
+  // would undo a pause made meanwhile: such a pause waits until it plays.
+  bool preparing_ = false;
+  bool pausePending_ = false;
 };
 
 class CutSceneStartPlay : public CutScenePlay {};
