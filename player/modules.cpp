@@ -3,6 +3,7 @@
 #include "audio/register_types.h"
 #include "battle/register_battle_root.h"
 #include "common/register_types.h"
+#include "cutscene/items/register_camera_fade_items.h"
 #include "cutscene/runtime/curve_types.h"
 #include "cutscene/runtime/register_types.h"
 #include "cutscene/stage/register_types.h"
@@ -46,6 +47,7 @@ void registerModules() {
   registry.addModule("ui.look_at", &orvel::registerLookAtTypes);
   registry.addModule("cutscene.stage", &orvel::registerCutsceneStageTypes);
   registry.addModule("battle.root", &orvel::registerBattleRootTypes);
+  registry.addModule("cutscene.items.camera_fade", &orvel::registerCameraFadeItemTypes);
 }
 
 }  // namespace orvel::player
