@@ -58,6 +58,9 @@ function Map:Clear() end
 ---@return K[]
 function Map:Keys() end
 
+---@class AnimationRoot : engine.Behaviour
+AnimationRoot = {}
+
 ---@class AsyncTask
 ---@field Pre fun(...)
 ---@field Go fun(...)
@@ -233,9 +236,679 @@ AudioManager.AudioFadeInfo = {}
 ---@field co integer (read-only)
 AudioManager.AudioInfo = {}
 
+---@class BaseEditorNode : engine.Behaviour
+---@field editorName string
+BaseEditorNode = {}
+
+function BaseEditorNode:flushEditorName() end
+
+---@param data CutSceneData
+function BaseEditorNode:preHandle(data) end
+
+---@param data CutSceneData
+function BaseEditorNode:afterHandle(data) end
+
+---@class BattleRoot : engine.Behaviour
+---@field CameraX number
+---@field CameraY number
+---@field CameraZ number
+---@field AniSpeed number
+---@field AnimationStart fun(...)
+---@field AnimationFinish fun(...)
+---@field PlayStart fun(...)
+---@field DamageStart fun(...)
+---@field DeadStart fun(...)
+---@field BackToBattleRoot fun(...)
+---@field FriendTeamCenter engine.Transform
+---@field EnemyTeamCenter engine.Transform
+---@field mMainCamera engine.SceneObject
+---@field CutscenePrefabs List<engine.SceneObject>
+---@field cameraOffset engine.Vector3
+---@field maskFadeLerpFactor number
+---@field eventFunc any
+---@field DATA CutSceneData
+---@field isPlaySkill boolean (static)
+BattleRoot = {}
+
+---@param data CutSceneData
+---@param offset engine.Vector3
+function BattleRoot:StartCutScene(data, offset) end
+
+function BattleRoot:Pause() end
+
+function BattleRoot:Resume() end
+
+function BattleRoot:Next() end
+
+---@param eventName string
+---@param args List<any>|any[]
+function BattleRoot:StartEvent(eventName, args) end
+
+---@param currTime number
+---@param percent number
+function BattleRoot:DamageStartEvent(currTime, percent) end
+
+---@param currTime number
+function BattleRoot:DeadStartEvent(currTime) end
+
+---@param maskColor engine.Color
+---@param duration number
+---@param needInAlpha boolean
+---@param needOutAlpha boolean
+function BattleRoot:MaskFadeInEvent(maskColor, duration, needInAlpha, needOutAlpha) end
+
+---@param effectPathList List<string>|string[]
+---@param loaded_cb fun(...)
+function BattleRoot:PreloadBattleEffect(effectPathList, loaded_cb) end
+
+function BattleRoot:clear() end
+
+function BattleRoot:OnDestroy() end
+
+---@param duration number
+function BattleRoot:ReSetDuration(duration) end
+
+---@class BattleRoot.NodeData
+---@field camp CutSceneData.Camp
+---@field player engine.SceneObject
+BattleRoot.NodeData = {}
+
+---@return BattleRoot.NodeData
+function BattleRoot.NodeData.New() end
+
+---@class CameraChangeEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field CameraX number
+---@field CameraY number
+---@field CameraZ number
+---@field mode CameraChangeEvent.CameraChangeMode
+---@field isTriggered boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CameraChangeEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CameraChangeEvent:CacheState() end
+
+function CameraChangeEvent:Trigger() end
+
+---@enum CameraChangeEvent.CameraChangeMode
+CameraChangeEvent.CameraChangeMode = {
+  changeToAttack = 0,
+  changeToAttacked = 1,
+  changeToStart = 2,
+  changeToAttack2 = 3,
+  changeToAttack3 = 4,
+  changeToAttack4 = 5,
+  changeToAttack5 = 6,
+  changeToAttacked2 = 7,
+  changeToAttacked3 = 8,
+  changeToAttacked4 = 9,
+  changeToAttacked5 = 10,
+}
+
+---@class CameraChangeTimeEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field time number
+---@field deltaTime number
+---@field lateTime number
+---@field lateDeltaTime number
+---@field CameraX number
+---@field CameraY number
+---@field CameraZ number
+---@field mode CameraChangeTimeEvent.CameraChangeMode
+---@field isTriggered boolean
+---@field startRotate engine.Quaternion
+---@field endRotate engine.Quaternion
+---@field startTargetPos engine.Vector3
+---@field endTargetPos engine.Vector3
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CameraChangeTimeEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CameraChangeTimeEvent:CacheState() end
+
+function CameraChangeTimeEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function CameraChangeTimeEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function CameraChangeTimeEvent:SetTime(time, deltaTime) end
+
+function CameraChangeTimeEvent:End() end
+
+---@enum CameraChangeTimeEvent.CameraChangeMode
+CameraChangeTimeEvent.CameraChangeMode = {
+  changeToAttack = 0,
+  changeToAttacked = 1,
+  changeToStart = 2,
+  changeToAttack2 = 3,
+  changeToAttack3 = 4,
+  changeToAttack4 = 5,
+  changeToAttack5 = 6,
+  changeToAttacked2 = 7,
+  changeToAttacked3 = 8,
+  changeToAttacked4 = 9,
+  changeToAttacked5 = 10,
+}
+
+---@class CameraCoverNode : EditorEffectNode
+---@field color engine.Color
+CameraCoverNode = {}
+
+function CameraCoverNode:setCoverMaterial() end
+
+---@class CameraMoveEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field time number
+---@field deltaTime number
+---@field lateTime number
+---@field lateDeltaTime number
+---@field Curver engine.AnimationCurve
+---@field cameraTo boolean
+---@field CameraX number
+---@field CameraY number
+---@field CameraZ number
+---@field camera engine.SceneObject
+---@field lookAtTarget engine.Transform
+---@field MoveToPostion engine.Vector3
+---@field MoveToRotation engine.Quaternion
+---@field startDistance number
+---@field endDistance number
+---@field startRotate engine.Quaternion
+---@field endRotate engine.Quaternion
+---@field startTargetPos engine.Vector3
+---@field endTargetPos engine.Vector3
+---@field isTrigger boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CameraMoveEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CameraMoveEvent:CacheState() end
+
+function CameraMoveEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function CameraMoveEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function CameraMoveEvent:SetTime(time, deltaTime) end
+
+function CameraMoveEvent:End() end
+
+---@class CameraPullEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field time number
+---@field deltaTime number
+---@field lateTime number
+---@field lateDeltaTime number
+---@field Curver engine.AnimationCurve
+---@field distance number
+---@field camera engine.SceneObject
+---@field revrtPos engine.Vector3
+---@field targetPos engine.Vector3
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CameraPullEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CameraPullEvent:CacheState() end
+
+function CameraPullEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function CameraPullEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function CameraPullEvent:SetTime(time, deltaTime) end
+
+function CameraPullEvent:End() end
+
 ---@class CoroutineManager : MonoSingleton_CoroutineManager
 ---@field Instance CoroutineManager (static, read-only)
 CoroutineManager = {}
+
+---@class CustomEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field eventName string
+---@field data List<string>
+CustomEvent = {}
+
+function CustomEvent:Trigger() end
+
+---@class CutSceneAnimationPlay : CutScenePlay
+---@field currCutScene VOvuvevuz.Cutscene
+---@field AttackNum integer
+---@field AttackedNum integer
+---@field attackedPos List<CutSceneAnimationPlay.AttackedPosData>
+---@field AnimationRootPath string
+---@field startAniName string
+CutSceneAnimationPlay = {}
+
+---@param isRunTime boolean
+function CutSceneAnimationPlay:preHandle(isRunTime) end
+
+---@return engine.SceneObject
+function CutSceneAnimationPlay:getRoot() end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@return VOvuvevuz.Cutscene
+function CutSceneAnimationPlay:PrePlay(data, battleRoot, cutscene) end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@param speed number
+function CutSceneAnimationPlay:Play(data, battleRoot, cutscene, speed) end
+
+function CutSceneAnimationPlay:Pause() end
+
+function CutSceneAnimationPlay:Resume() end
+
+function CutSceneAnimationPlay:Next() end
+
+---@param duration number
+function CutSceneAnimationPlay:ReSetDuration(duration) end
+
+---@enum CutSceneAnimationPlay.AttackPos
+CutSceneAnimationPlay.AttackPos = {
+  Attack_1 = 0,
+  Attack_2 = 1,
+  Attack_3 = 2,
+  Attack_4 = 3,
+  Attack_5 = 4,
+}
+
+---@enum CutSceneAnimationPlay.AttackedPos
+CutSceneAnimationPlay.AttackedPos = {
+  Attacked_1 = 0,
+  Attacked_2 = 1,
+  Attacked_3 = 2,
+  Attacked_4 = 3,
+  Attacked_5 = 4,
+}
+
+---@class CutSceneAnimationPlay.AttackedPosData
+---@field pos engine.Vector3
+CutSceneAnimationPlay.AttackedPosData = {}
+
+---@return CutSceneAnimationPlay.AttackedPosData
+function CutSceneAnimationPlay.AttackedPosData.New() end
+
+---@class CutSceneData : engine.Behaviour
+---@field animationRoot engine.Template
+---@field Cutscenes List<string>
+---@field Attack List<CutSceneData.Camp>
+---@field Attacked List<CutSceneData.Camp>
+CutSceneData = {}
+
+---@class CutSceneData.Camp
+---@field camp CutSceneData.CutSceneCamp
+---@field pos CutSceneData.CampPosition
+CutSceneData.Camp = {}
+
+---@return CutSceneData.Camp
+function CutSceneData.Camp.New() end
+
+---@return string
+function CutSceneData.Camp:ToString() end
+
+---@enum CutSceneData.CampPosition
+CutSceneData.CampPosition = {
+  position1 = 1,
+  position2 = 2,
+  position3 = 3,
+  position4 = 4,
+  position5 = 5,
+}
+
+---@enum CutSceneData.CutSceneCamp
+CutSceneData.CutSceneCamp = {
+  Friend = 0,
+  Enemy = 1,
+}
+
+---@class CutSceneEndPlay : CutScenePlay
+---@field currCutScene VOvuvevuz.Cutscene
+CutSceneEndPlay = {}
+
+---@param isRunTime boolean
+function CutSceneEndPlay:preHandle(isRunTime) end
+
+---@return engine.SceneObject
+function CutSceneEndPlay:getRoot() end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@return VOvuvevuz.Cutscene
+function CutSceneEndPlay:PrePlay(data, battleRoot, cutscene) end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@param speed number
+function CutSceneEndPlay:Play(data, battleRoot, cutscene, speed) end
+
+function CutSceneEndPlay:Pause() end
+
+function CutSceneEndPlay:Resume() end
+
+function CutSceneEndPlay:Next() end
+
+---@param duration number
+function CutSceneEndPlay:ReSetDuration(duration) end
+
+---@class CutScenePlay : engine.Behaviour
+---@field currCutScene VOvuvevuz.Cutscene
+CutScenePlay = {}
+
+---@param isRunTime boolean
+function CutScenePlay:preHandle(isRunTime) end
+
+---@return engine.SceneObject
+function CutScenePlay:getRoot() end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@return VOvuvevuz.Cutscene
+function CutScenePlay:PrePlay(data, battleRoot, cutscene) end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@param speed number
+function CutScenePlay:Play(data, battleRoot, cutscene, speed) end
+
+function CutScenePlay:Pause() end
+
+function CutScenePlay:Resume() end
+
+function CutScenePlay:Next() end
+
+---@param duration number
+function CutScenePlay:ReSetDuration(duration) end
+
+---@class CutSceneStartPlay : CutScenePlay
+---@field currCutScene VOvuvevuz.Cutscene
+CutSceneStartPlay = {}
+
+---@param isRunTime boolean
+function CutSceneStartPlay:preHandle(isRunTime) end
+
+---@return engine.SceneObject
+function CutSceneStartPlay:getRoot() end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@return VOvuvevuz.Cutscene
+function CutSceneStartPlay:PrePlay(data, battleRoot, cutscene) end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@param speed number
+function CutSceneStartPlay:Play(data, battleRoot, cutscene, speed) end
+
+function CutSceneStartPlay:Pause() end
+
+function CutSceneStartPlay:Resume() end
+
+function CutSceneStartPlay:Next() end
+
+---@param duration number
+function CutSceneStartPlay:ReSetDuration(duration) end
+
+---@class CutSceneUtility
+---@field CameraParentName string (static, read-only)
+---@field CameraName string (static, read-only)
+---@field BuildName string (static, read-only)
+---@field GlobalEffectName string (static, read-only)
+---@field Animation_CameraRotation string (static, read-only)
+---@field Animation_CameraRoot string (static, read-only)
+---@field animationRoot string (static, read-only)
+---@field rotationNode string (static, read-only)
+---@field PlayerSpineObjName string (static, read-only)
+---@field PlayerSpineObjModelName string (static, read-only)
+---@field StartCameraTransformName string (static, read-only)
+---@field StartCameraCenterTransform string (static, read-only)
+---@field battleRoot string (static, read-only)
+---@field EditorEffectNodeName string (static, read-only)
+---@field PlayerSpineCenterName string (static, read-only)
+---@field EditorNodeName string (static, read-only)
+---@field AttackNodeName string (static, read-only)
+---@field AttackedNodeName string (static, read-only)
+---@field AttackedRootNodeName string (static, read-only)
+---@field AttackRootNodeName string (static, read-only)
+---@field PlayerNodeName string (static, read-only)
+---@field CharacterNode string (static, read-only)
+---@field AnimationCharacterNode string (static, read-only)
+---@field PlayerRootNodeName string (static, read-only)
+CutSceneUtility = {}
+
+---@return engine.Behaviour
+function CutSceneUtility.GetBattleRoot() end
+
+---@param battle_root engine.Behaviour
+function CutSceneUtility.setBattleRoot(battle_root) end
+
+---@return AnimationRoot
+function CutSceneUtility.GetAnimationRoot() end
+
+---@param ani_root AnimationRoot
+function CutSceneUtility.setAnimationRoot(ani_root) end
+
+---@return ScreenMask
+function CutSceneUtility.GetScreenMask() end
+
+---@param screen_mask ScreenMask
+function CutSceneUtility.setScreenMask(screen_mask) end
+
+---@param cam SceneFollowCamera
+function CutSceneUtility.addSceneFollowCamera(cam) end
+
+---@param cam SceneFollowCamera
+function CutSceneUtility.removeSceneFollowCamera(cam) end
+
+---@return List<SceneFollowCamera>
+function CutSceneUtility.getListSceneFollowCamera() end
+
+---@param player CutScenePlay
+function CutSceneUtility.addCutScenePlay(player) end
+
+---@param player CutScenePlay
+function CutSceneUtility.removeCutScenePlay(player) end
+
+---@return List<CutScenePlay>
+function CutSceneUtility.getCutScenePlayTmp() end
+
+---@param isRunTime boolean
+---@return CutSceneData
+function CutSceneUtility.GetCutSceneData(isRunTime) end
+
+---@param stageRoot engine.Transform
+---@param camp CutSceneData.CutSceneCamp
+---@param pos CutSceneData.CampPosition
+---@return engine.Transform
+function CutSceneUtility.getPlayerRootNode(stageRoot, camp, pos) end
+
+---@param stageRoot engine.Transform
+---@param camp CutSceneData.CutSceneCamp
+---@param pos CutSceneData.CampPosition
+---@return engine.Transform
+function CutSceneUtility.getPlayerRotationNode(stageRoot, camp, pos) end
+
+---@param rootNode engine.Transform
+---@param camp CutSceneData.Camp
+---@return engine.Transform
+function CutSceneUtility.getPlayer(rootNode, camp) end
+
+---@param rootNode engine.Transform
+---@param camp CutSceneData.Camp
+---@return engine.Transform
+function CutSceneUtility.getPlayerCenter(rootNode, camp) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getStartCamera(rootNode) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getStartCameraCenter(rootNode) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+---@overload fun(rootNode: engine.Transform, pos: integer): engine.Transform
+function CutSceneUtility.getAttackNode(rootNode) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+---@overload fun(rootNode: engine.Transform, pos: integer): engine.Transform
+function CutSceneUtility.getAttackedNode(rootNode) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getAttackRootNode(rootNode) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getAttackedRootNode(rootNode) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackPlayerNode(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackedPlayerNode(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackPlayerCenter(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackedPlayerCenter(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackPlayerRootNode(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackedPlayerRootNode(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackEffectNode(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackedEffectNode(rootNode, pos) end
+
+---@param root engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getAnimationCharacterNode(root) end
+
+---@return engine.Transform
+function CutSceneUtility.GetCameraFixedNode() end
+
+---@param node BaseEditorNode
+---@return boolean
+function CutSceneUtility.isEditorNode(node) end
+
+---@param node engine.SceneObject
+---@return boolean
+function CutSceneUtility.isEffectNode(node) end
+
+---@param node BaseEditorNode
+---@return boolean
+function CutSceneUtility.isEditorEffectNode(node) end
+
+---@param node BaseEditorNode
+---@return string
+function CutSceneUtility.getNodeName(node) end
+
+---@param node engine.SceneObject
+---@return string
+function CutSceneUtility.getEditorNodeName(node) end
+
+---@param node engine.Transform
+---@return EditorNode
+function CutSceneUtility.getTopEditorNode(node) end
+
+---@param node engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getBottomEditorNode(node) end
+
+---@param cutscene engine.SceneObject
+---@return engine.SceneObject
+function CutSceneUtility.loadCutScene_RunTime(cutscene) end
+
+---@param cutscene engine.SceneObject
+---@param isRunTime boolean
+---@return engine.SceneObject
+function CutSceneUtility.loadCutScene(cutscene, isRunTime) end
+
+---@param cutscene engine.SceneObject
+---@return engine.SceneObject
+function CutSceneUtility.loadCutScene_Editor(cutscene) end
+
+---@param cutscene engine.SceneObject
+---@param data CutSceneData
+function CutSceneUtility.excutePre(cutscene, data) end
+
+---@param stageRoot engine.Transform
+---@param cutscene engine.SceneObject
+function CutSceneUtility.MoveEditorNode(stageRoot, cutscene) end
+
+---@param runTime boolean
+function CutSceneUtility.changeToAnimationRoot(runTime) end
+
+function CutSceneUtility.changeToBattleRoot() end
+
+---@param player CutScenePlay
+function CutSceneUtility.excuteAfter(player) end
+
+---@param player CutScenePlay
+function CutSceneUtility.CutSceneFinished(player) end
+
+---@param root engine.Transform
+function CutSceneUtility.clearPreCutScenePropty(root) end
+
+---@param position engine.Vector3
+---@param rotation engine.Quaternion
+function CutSceneUtility.SetCameraNode(position, rotation) end
+
+---@param enable boolean
+function CutSceneUtility.setSceneFollowCamera(enable) end
+
+---@param enable boolean
+function CutSceneUtility.setLookAtTarget(enable) end
 
 ---@class DTimer : MonoSingleton_DTimer
 ---@field timerIndex integer
@@ -357,12 +1030,113 @@ DontColor = {}
 ---@class DontFade : engine.Behaviour
 DontFade = {}
 
+---@class EditorEffectNode : EditorNode
+---@field editorName string
+---@field deleteAfter boolean
+---@field rotate boolean
+EditorEffectNode = {}
+
+function EditorEffectNode:flushEditorName() end
+
+---@param data CutSceneData
+function EditorEffectNode:preHandle(data) end
+
+---@param data CutSceneData
+function EditorEffectNode:afterHandle(data) end
+
+---@class EditorNode : BaseEditorNode
+---@field editorName string
+---@field uniqueName string
+---@field UniqueName string
+EditorNode = {}
+
+function EditorNode:flushEditorName() end
+
+---@param data CutSceneData
+function EditorNode:preHandle(data) end
+
+---@param data CutSceneData
+function EditorNode:afterHandle(data) end
+
+---@class EditorRotationNode : engine.Behaviour
+---@field type RotationNodeType
+EditorRotationNode = {}
+
+---@param data CutSceneData
+function EditorRotationNode:setRotation(data) end
+
+---@class FadeInCustomEvent : VOvuvevuz.VOvuvevuzActorAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field Curver engine.AnimationCurve
+---@field isTriggered boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+FadeInCustomEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function FadeInCustomEvent:CacheState() end
+
+---@class FadeInEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field Curver engine.AnimationCurve
+---@field isTriggered boolean
+---@field AttackFadeIn boolean
+---@field AttackOtherFadeIn boolean
+---@field AttackedFadeIn boolean
+---@field AttackedOtherFadeIn boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+FadeInEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function FadeInEvent:CacheState() end
+
+---@class FadeOutCustomEvent : VOvuvevuz.VOvuvevuzActorAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field Curver engine.AnimationCurve
+---@field isTriggered boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+FadeOutCustomEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function FadeOutCustomEvent:CacheState() end
+
+---@class FadeOutEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field Curver engine.AnimationCurve
+---@field isTriggered boolean
+---@field AttackFadeOut boolean
+---@field AttackOtherFadeOut boolean
+---@field AttackedFadeOut boolean
+---@field AttackedOtherFadeOut boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+FadeOutEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function FadeOutEvent:CacheState() end
+
 ---@class FadeToThisAlpha : engine.Behaviour
 ---@field ToAlpha number
 FadeToThisAlpha = {}
 
 ---@return number
 function FadeToThisAlpha:GetFadeToAlpha() end
+
+---@class FullRotation : engine.Behaviour
+---@field inited boolean
+---@field rotation engine.Vector3
+---@field Rotation engine.Vector3
+FullRotation = {}
+
+---@class HideNodes : engine.Behaviour
+---@field nodes List<engine.SceneObject>
+HideNodes = {}
 
 ---@class HttpUtil
 HttpUtil = {}
@@ -400,6 +1174,13 @@ function HttpUtil.IsDomainAlive(url, port, aTimeoutSeconds) end
 ---@field isRun boolean
 InversePP = {}
 
+---@class LookAtTarget : engine.Behaviour
+---@field target engine.Transform
+---@field enemy boolean
+LookAtTarget = {}
+
+function LookAtTarget:SetEulerAngle() end
+
 LuaInterface = {}
 
 ---@class LuaInterface.LuaState
@@ -416,6 +1197,14 @@ LutImageEffect = {}
 
 ---@class Main : engine.Behaviour
 Main = {}
+
+---@class MaskInEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field duration number
+---@field needInAlpha boolean
+---@field needOutAlpha boolean
+MaskInEvent = {}
+
+function MaskInEvent:Trigger() end
 
 ---@class MonoData : engine.Behaviour
 ---@field dict Map<string, any>
@@ -440,6 +1229,10 @@ MonoSingleton_DTimer = {}
 ---@class MonoSingleton_PostProcessMgr : VizudoBehaviour
 ---@field Instance PostProcessMgr (static, read-only)
 MonoSingleton_PostProcessMgr = {}
+
+---@class MonoSingleton_ShakeManager : VizudoBehaviour
+---@field Instance ShakeManager (static, read-only)
+MonoSingleton_ShakeManager = {}
 
 ---@class MyExtensions
 MyExtensions = {}
@@ -717,6 +1510,10 @@ function MyExtensions.SetPivotSmart(rect, value, axis, smart, parentSpace) end
 ---@param moveTogether boolean
 function MyExtensions.SetAnchorSmart(rect, value, axis, isMax, smart, enforceExactValue, enforceMinNoLargerThanMax, moveTogether) end
 
+---@class OrientToPath : engine.Behaviour
+---@field lastPos engine.Vector3
+OrientToPath = {}
+
 ---@class OrvelConsole : engine.Behaviour
 OrvelConsole = {}
 
@@ -797,6 +1594,92 @@ Progress = {}
 ---@param args List<any>|any[]
 function Progress:PublishProgress(args) end
 
+---@enum RotationNodeType
+RotationNodeType = {
+  Camera = 0,
+  Attack = 1,
+  Attacked = 2,
+}
+
+---@class Scaling : UIEffectShow
+---@field srcScale engine.Vector3
+---@field time number
+---@field ease engine.Ease
+---@field downValue number
+Scaling = {}
+
+---@class SceneAnimaCtrl : engine.Behaviour
+---@field curtainAnimator engine.Component
+---@field sceneObjAnimator engine.Component
+---@field cameraAnimator engine.Component
+---@field gameLogicRun fun(...)
+SceneAnimaCtrl = {}
+
+function SceneAnimaCtrl:BeginAnimation() end
+
+function SceneAnimaCtrl:SceneBegine() end
+
+function SceneAnimaCtrl:CurtainBegine() end
+
+function SceneAnimaCtrl:GameBegine() end
+
+function SceneAnimaCtrl:clear() end
+
+---@class SceneFollowCamera : engine.Behaviour
+---@field Layer integer
+---@field Speed number
+---@field CameraTransform engine.Transform
+---@field cameraStartPos engine.Vector3
+---@field sceneStartPos engine.Vector3
+SceneFollowCamera = {}
+
+---@class ScreenMask : engine.Behaviour
+ScreenMask = {}
+
+---@class ShakeEvent : VOvuvevuz.VOvuvevuzActorAction
+---@field angle number
+---@field amplitude number
+---@field shakeCount integer
+---@field shakeTime number
+---@field dir engine.Vector3
+---@field type ShakeType
+---@field shakeMgr ShakeManager
+---@field preTime number
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+ShakeEvent = {}
+
+function ShakeEvent:endEvent() end
+
+---@class ShakeManager : MonoSingleton_ShakeManager
+---@field Instance ShakeManager (static, read-only)
+---@field isShaking boolean (read-only)
+---@field CanShake boolean
+ShakeManager = {}
+
+---@param ts engine.Transform
+---@param angle number
+---@param amplitude number
+---@param shakeCount integer
+---@param shakeTime number
+---@param dir engine.Vector3
+---@param type ShakeType
+---@param isRandom boolean
+function ShakeManager:SetShake(ts, angle, amplitude, shakeCount, shakeTime, dir, type, isRandom) end
+
+---@param time number
+function ShakeManager:Shake(time) end
+
+function ShakeManager:clear() end
+
+---@enum ShakeType
+ShakeType = {
+  none = 0,
+  timeSlow = 1,
+  fix = 2,
+  amplitudeSlow = 3,
+}
+
 System = {}
 
 ---@class System.DateTime
@@ -853,6 +1736,79 @@ function System.Text.StringBuilder:Append(value) end
 ---@return string
 function System.Text.StringBuilder:ToString() end
 
+---@class TweenRotation : engine.Behaviour
+---@field rotateZ integer
+---@field _vec engine.Vector3
+TweenRotation = {}
+
+---@class UIAdaption : engine.Behaviour
+---@field type UIAdaption.AdapteType
+---@field scaleWeight number
+---@field autoStretch boolean
+---@field defaultScreenSize engine.Vector2 (static)
+---@field iosExScreenSize engine.Vector2 (static)
+UIAdaption = {}
+
+function UIAdaption:Adapte() end
+
+---@enum UIAdaption.AdapteType
+UIAdaption.AdapteType = {
+  Width = 0,
+  LoginScale = 1,
+  WidthOrHeight = 2,
+  role_bg = 3,
+}
+
+---@class UIEffectShow : engine.Behaviour
+UIEffectShow = {}
+
+function UIEffectShow:OnDown() end
+
+function UIEffectShow:OnPress() end
+
+function UIEffectShow:OnUp() end
+
+---@param show boolean
+function UIEffectShow:SetShowState(show) end
+
+---@class UIFarNearOffset : engine.Behaviour
+---@field targetCamera engine.Transform
+---@field cameraFix number
+---@field oldCameraPosition engine.Vector3
+UIFarNearOffset = {}
+
+---@class UIFillAmountChangeEffect : engine.Behaviour
+---@field img engine.Image
+---@field startNum integer
+---@field endNum integer
+---@field length integer
+---@field isStart boolean
+---@field timer number
+---@field aniTotalTime number
+UIFillAmountChangeEffect = {}
+
+---@param startNum integer
+---@param endNum integer
+---@param length integer
+function UIFillAmountChangeEffect:SetNum(startNum, endNum, length) end
+
+---@class UIImageMove2 : engine.Behaviour
+---@field moveDir UIImageMove2.MoveDirection
+---@field left number
+---@field right number
+---@field up number
+---@field down number
+---@field speed number
+UIImageMove2 = {}
+
+---@enum UIImageMove2.MoveDirection
+UIImageMove2.MoveDirection = {
+  Left = 0,
+  Right = 1,
+  Up = 2,
+  Down = 3,
+}
+
 ---@class UILuaScript : engine.Behaviour
 ---@field luaName string
 UILuaScript = {}
@@ -904,6 +1860,25 @@ function UINode:SetListenerValue(key, listener, value) end
 ---@param index integer
 ---@return List<string>
 function UINode:GetListenerList(index) end
+
+---@class UIZOrderForSiblingIndex : engine.Behaviour
+---@field childList List<UIZOrderForSiblingIndex.ZOrderTargetNode>
+UIZOrderForSiblingIndex = {}
+
+---@param child engine.Transform
+function UIZOrderForSiblingIndex:AddFollowTarget(child) end
+
+---@param child engine.Transform
+function UIZOrderForSiblingIndex:RemoveFollowTarget(child) end
+
+---@class UIZOrderForSiblingIndex.ZOrderTargetNode
+---@field siblingNode engine.Transform
+---@field targetNode engine.Transform
+---@field siblingIndex integer
+UIZOrderForSiblingIndex.ZOrderTargetNode = {}
+
+---@return UIZOrderForSiblingIndex.ZOrderTargetNode
+function UIZOrderForSiblingIndex.ZOrderTargetNode.New() end
 
 VOvuvevuz = {}
 
@@ -1563,6 +2538,31 @@ function engine.Canvas.ForceUpdateCanvases() end
 ---@field ignoreParentGroups boolean
 engine.CanvasGroup = {}
 
+---@class engine.CanvasScaler : engine.Behaviour
+---@field uiScaleMode engine.CanvasScaler.ScaleMode
+---@field scaleFactor number
+---@field referenceResolution engine.Vector2
+---@field screenMatchMode engine.CanvasScaler.ScreenMatchMode
+---@field matchWidthOrHeight number
+---@field referencePixelsPerUnit number
+engine.CanvasScaler = {}
+
+function engine.CanvasScaler:Handle() end
+
+---@enum engine.CanvasScaler.ScaleMode
+engine.CanvasScaler.ScaleMode = {
+  ConstantPixelSize = 0,
+  ScaleWithScreenSize = 1,
+  ConstantPhysicalSize = 2,
+}
+
+---@enum engine.CanvasScaler.ScreenMatchMode
+engine.CanvasScaler.ScreenMatchMode = {
+  MatchWidthOrHeight = 0,
+  Expand = 1,
+  Shrink = 2,
+}
+
 ---@class engine.CircleCollider2D : engine.Collider2D
 ---@field radius number
 engine.CircleCollider2D = {}
@@ -2194,6 +3194,20 @@ function engine.Quaternion.op_Multiply(arg1, arg2) end
 ---@param arg2 engine.Quaternion
 ---@return boolean
 function engine.Quaternion.op_Equality(arg1, arg2) end
+
+---@class engine.Random
+---@field seed integer (static)
+---@field value number (static, read-only)
+engine.Random = {}
+
+---@param seed integer
+function engine.Random.InitState(seed) end
+
+---@param min integer
+---@param max integer
+---@return integer
+---@overload fun(min: number, max: number): number
+function engine.Random.Range(min, max) end
 
 ---@class engine.RawImage : engine.Graphic
 ---@field texture engine.Texture
