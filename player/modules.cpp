@@ -17,6 +17,7 @@
 #include "engine/ui/ui_types.h"
 #include "host/register_types.h"
 #include "sched/register_types.h"
+#include "ui/register_widgets.h"
 
 namespace orvel::player {
 
@@ -40,6 +41,7 @@ void registerModules() {
   registry.addModule("common", &orvel::registerCommonTypes);
   registry.addModule("cutscene.runtime", &orvel::registerCutsceneRuntimeTypes);
   registry.addModule("cutscene.curves", &orvel::registerCurveClipTypes);
+  registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
 }
 
 }  // namespace orvel::player

@@ -2,6 +2,7 @@
 
 #include "engine/meta/builder.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
 #include "engine/ui/mask.h"
@@ -138,6 +139,27 @@ void registerEvents(meta::Registry& r) {
       .method("Submit", &EventSystem::Submit)
       .method("Cancel", &EventSystem::Cancel)
       .component();
+  meta::enumeration<EventTriggerType>(
+      r, "engine.EventTriggerType",
+      {{"PointerEnter", 0}, {"PointerExit", 1}, {"PointerDown", 2}, {"PointerUp", 3}, {"PointerClick", 4},
+       {"Drag", 5}, {"Drop", 6}, {"Scroll", 7}, {"UpdateSelected", 8}, {"Select", 9}, {"Deselect", 10},
+       {"Move", 11}, {"InitializePotentialDrag", 12}, {"BeginDrag", 13}, {"EndDrag", 14}, {"Submit", 15},
+       {"Cancel", 16}});
+  ClassBuilder<EventTrigger, Behaviour>(r, "engine.EventTrigger")
+      .method("AddTrigger",
+              [](EventTrigger& t, EventTriggerType type, const Value& fn) {
+                EventTrigger::Callback::Fn f;
+                std::string error;
+                const auto* h = fn.as<std::shared_ptr<meta::HandlerAccess>>();
+                if (!h || !*h || !meta::Convert<EventTrigger::Callback::Fn>::from(fn, f, &error)) {
+                  Log::error("EventTrigger.AddTrigger: a function is needed");
+                  return;
+                }
+                t.Add(type).AddListener(std::move(f), *h);
+              },
+              {arg("eventID"), arg("call")})
+      .property("triggerCount", [](const EventTrigger& t) { return static_cast<int>(t.triggers.size()); })
+      .component();
   ClassBuilder<BaseRaycaster, Behaviour>(r, "engine.BaseRaycaster");
   ClassBuilder<GraphicRaycaster, BaseRaycaster>(r, "engine.GraphicRaycaster")
       .field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics)
@@ -165,6 +187,7 @@ void registerEvents(meta::Registry& r) {
 void registerWidgets(meta::Registry& r) {
   registerEvent<>(r, "engine.UIEvent");
   registerEvent<bool>(r, "engine.UIEventBool");
+  registerEvent<int>(r, "engine.UIEventInt");
   registerEvent<Vector2>(r, "engine.UIEventVector2");
 
   using S = Selectable;
