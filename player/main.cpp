@@ -18,6 +18,8 @@
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/graphics.h"
 #include "host/native_core_engine.h"
 #include "host/orvel_engine.h"
 #include "player/modules.h"
@@ -42,7 +44,8 @@ const char* const kUsage =
     "  --realtime         also pace the frames to the wall clock\n"
     "  --platform NAME    the running platform the scripts see (default: macOS)\n"
     "  --screen WxH       screen size in pixels (default: 1280x720)\n"
-    "  --capture DIR      write the screen as PNG every N frames (--every, default 1)\n"
+    "  --capture DIR      write the screen as PNG every N frames (--every, default 1), named\n"
+    "                     frame_NNNNNN.png by frame number\n"
     "  --audio-out FILE   write the audio mix as WAV\n"
     "  --trace FILE       write frames and service events as trace-event JSON\n"
     "  --quiet            only warnings and errors on stderr\n"
@@ -145,11 +148,25 @@ std::filesystem::path executableDir() {
 
 int main(int argc, char** argv) {
   Options options = parse(argc, argv);
-  if (options.capture) usageError("--capture needs the renderer, which this build does not have yet");
 
+  if (options.quiet) engine::Log::setStderrLevel(engine::LogLevel::Warning);
   // Resolve paths given on the command line before moving into the content folder.
   std::filesystem::path exeDir = executableDir();
   if (options.trace) options.trace = std::filesystem::absolute(*options.trace);
+  if (options.capture) {
+    options.capture = std::filesystem::absolute(*options.capture);
+    std::error_code dirError;
+    std::filesystem::create_directories(*options.capture, dirError);
+    if (dirError) {
+      std::fprintf(stderr, "orvel-player: --capture: cannot make %s: %s\n", options.capture->c_str(),
+                   dirError.message().c_str());
+      return 1;
+    }
+    if (!engine::GlContext::available()) {
+      std::fprintf(stderr, "orvel-player: --capture: %s\n", engine::GlContext::error().c_str());
+      return 1;
+    }
+  }
   if (options.audioOut) {
     options.audioOut = std::filesystem::absolute(*options.audioOut);
     // Only the loopback device's mix can be recorded.
@@ -162,7 +179,6 @@ int main(int argc, char** argv) {
                  ec.message().c_str());
     return 1;
   }
-  if (options.quiet) engine::Log::setStderrLevel(engine::LogLevel::Warning);
 
   int exceptions = 0;
   engine::Log::addListener([&](engine::LogLevel level, std::string_view) {
@@ -192,6 +208,9 @@ int main(int argc, char** argv) {
       return 1;
     }
 
+    // Captures show the screen even in frames no camera draws.
+    if (options.capture) engine::Graphics::ensureRenderStep(world);
+
     const float dt = static_cast<float>(options.dt);
     auto wallStart = std::chrono::steady_clock::now();
     long frame = 0;
@@ -209,6 +228,16 @@ int main(int argc, char** argv) {
       }
       ++frame;
       elapsed += options.dt;
+      if (options.capture && frame % options.every == 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06ld.png", frame);
+        std::string error;
+        if (!engine::Graphics::saveScreenPNG(*options.capture / name, &error)) {
+          std::fprintf(stderr, "orvel-player: --capture: %s\n", error.c_str());
+          status = 1;
+          break;
+        }
+      }
       if (frame == 1 && orvel::OrvelEngine::instance() && !orvel::OrvelEngine::GetLuaState()) {
         status = 1;  // the host exists but its VM never came up: the boot failed
         break;

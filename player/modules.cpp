@@ -8,9 +8,11 @@
 #include "engine/audio/audio_types.h"
 #include "engine/net/net_types.h"
 #include "net/register_types.h"
+#include "render/register_types.h"
 #include "engine/content/template.h"
 #include "engine/meta/class.h"
 #include "engine/meta/script_api.h"
+#include "engine/physics/physics_types.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render_types.h"
 #include "engine/tween/tween_types.h"
@@ -32,6 +34,7 @@ void registerModules() {
   registry.addModule("engine.audio", &engine::registerAudioTypes);
   registry.addModule("engine.anim", &engine::registerAnimTypes);
   registry.addModule("engine.net", &engine::registerNetTypes);
+  registry.addModule("engine.physics", &engine::registerPhysicsTypes);
   engine::registerRenderLoaders();
   engine::registerAudioLoaders();
   registry.addModule("host", &orvel::registerHostTypes);
@@ -41,6 +44,7 @@ void registerModules() {
   registry.addModule("common", &orvel::registerCommonTypes);
   registry.addModule("cutscene.runtime", &orvel::registerCutsceneRuntimeTypes);
   registry.addModule("cutscene.curves", &orvel::registerCurveClipTypes);
+  registry.addModule("render", &orvel::registerRenderServiceTypes);
   registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
 }
 

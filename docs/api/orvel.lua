@@ -394,10 +394,25 @@ function HttpUtil.HttpGet(Url, postDataStr, timOut, OnFinished) end
 ---@return boolean
 function HttpUtil.IsDomainAlive(url, port, aTimeoutSeconds) end
 
+---@class InversePP : PostProcessBase
+---@field shader engine.Shader
+---@field mat engine.Material
+---@field isRun boolean
+InversePP = {}
+
 LuaInterface = {}
 
 ---@class LuaInterface.LuaState
 LuaInterface.LuaState = {}
+
+---@class LutImageEffect : engine.Behaviour
+---@field blenderFactor number
+---@field lerpFactor number
+---@field colorMaterial engine.Material
+---@field shader engine.Shader
+---@field lutTexture engine.Texture
+---@field lutTextureNext engine.Texture
+LutImageEffect = {}
 
 ---@class Main : engine.Behaviour
 Main = {}
@@ -421,6 +436,10 @@ MonoSingleton_CoroutineManager = {}
 ---@class MonoSingleton_DTimer : VizudoBehaviour
 ---@field Instance DTimer (static, read-only)
 MonoSingleton_DTimer = {}
+
+---@class MonoSingleton_PostProcessMgr : VizudoBehaviour
+---@field Instance PostProcessMgr (static, read-only)
+MonoSingleton_PostProcessMgr = {}
 
 ---@class MyExtensions
 MyExtensions = {}
@@ -702,6 +721,74 @@ function MyExtensions.SetAnchorSmart(rect, value, axis, isMax, smart, enforceExa
 OrvelConsole = {}
 
 function OrvelConsole.Go() end
+
+---@class OutLinePP : PostProcessBase
+---@field outlineCamera engine.Camera
+---@field iterations integer
+---@field isRun boolean
+---@field Spread number
+OutLinePP = {}
+
+---@class OutlinePostProcess : PostProcessBase
+---@field drawOccupied engine.Shader
+---@field targetShader engine.Shader
+---@field outlineColor engine.Color
+---@field maskColor engine.Color
+---@field outlineWidth integer
+---@field iterations integer
+---@field gradient number
+OutlinePostProcess = {}
+
+---@class PostProcess : engine.Behaviour
+---@field shader engine.Shader
+---@field mat engine.Material
+---@field isRun boolean
+PostProcess = {}
+
+function PostProcess:Open() end
+
+function PostProcess:Close() end
+
+function PostProcess:Free() end
+
+---@class PostProcessBase : engine.Behaviour
+PostProcessBase = {}
+
+function PostProcessBase:Close() end
+
+function PostProcessBase:Free() end
+
+---@class PostProcessMgr : MonoSingleton_PostProcessMgr
+---@field supports boolean
+---@field tp PostProcessMgr.TimePoint
+---@field Instance PostProcessMgr (static, read-only)
+---@field pp PostProcessBase (read-only)
+PostProcessMgr = {}
+
+---@param rt PostProcessMgr.resultType
+function PostProcessMgr:Open(rt) end
+
+---@param type integer
+function PostProcessMgr:OpenForLua(type) end
+
+---@param rt? PostProcessMgr.resultType default: PostProcessMgr.resultType.inverse
+function PostProcessMgr:Close(rt) end
+
+function PostProcessMgr:Free() end
+
+---@param timePoint PostProcessMgr.TimePoint
+function PostProcessMgr:SetTimePoint(timePoint) end
+
+---@enum PostProcessMgr.TimePoint
+PostProcessMgr.TimePoint = {
+  onBattle = 0,
+}
+
+---@enum PostProcessMgr.resultType
+PostProcessMgr.resultType = {
+  inverse = 0,
+  outline = 1,
+}
 
 ---@class Progress
 ---@field asyncTask AsyncTask
@@ -1382,6 +1469,80 @@ engine.AudioType = {
 ---@field isActiveAndEnabled boolean (read-only)
 engine.Behaviour = {}
 
+---@class engine.BoxCollider2D : engine.Collider2D
+---@field size engine.Vector2
+engine.BoxCollider2D = {}
+
+---@class engine.Camera : engine.Behaviour
+---@field fieldOfView number
+---@field nearClipPlane number
+---@field farClipPlane number
+---@field orthographic boolean
+---@field orthographicSize number
+---@field depth number
+---@field cullingMask integer
+---@field clearFlags engine.CameraClearFlags
+---@field backgroundColor engine.Color
+---@field rect engine.Rect
+---@field pixelRect engine.Rect (read-only)
+---@field pixelWidth integer (read-only)
+---@field pixelHeight integer (read-only)
+---@field aspect number
+---@field targetTexture engine.RenderTexture
+---@field main engine.Camera (static, read-only)
+---@field allCamerasCount integer (static, read-only)
+---@field allCameras List<engine.Camera> (static, read-only)
+engine.Camera = {}
+
+---@param shader engine.Shader
+---@param replacementTag string
+function engine.Camera:SetReplacementShader(shader, replacementTag) end
+
+function engine.Camera:ResetReplacementShader() end
+
+---@param shader engine.Shader
+---@param replacementTag string
+function engine.Camera:RenderWithShader(shader, replacementTag) end
+
+function engine.Camera:Render() end
+
+---@param other engine.Camera
+function engine.Camera:CopyFrom(other) end
+
+function engine.Camera:ResetAspect() end
+
+---@param position engine.Vector3
+---@return engine.Vector3
+function engine.Camera:WorldToScreenPoint(position) end
+
+---@param position engine.Vector3
+---@return engine.Vector3
+function engine.Camera:WorldToViewportPoint(position) end
+
+---@param position engine.Vector3
+---@return engine.Vector3
+function engine.Camera:ScreenToWorldPoint(position) end
+
+---@param position engine.Vector3
+---@return engine.Vector3
+function engine.Camera:ViewportToWorldPoint(position) end
+
+---@param position engine.Vector3
+---@return engine.Vector3
+function engine.Camera:ScreenToViewportPoint(position) end
+
+---@param position engine.Vector3
+---@return engine.Vector3
+function engine.Camera:ViewportToScreenPoint(position) end
+
+---@enum engine.CameraClearFlags
+engine.CameraClearFlags = {
+  Skybox = 1,
+  SolidColor = 2,
+  Depth = 3,
+  Nothing = 4,
+}
+
 ---@class engine.Canvas : engine.Behaviour
 ---@field renderMode engine.RenderMode
 ---@field scaleFactor number
@@ -1401,6 +1562,19 @@ function engine.Canvas.ForceUpdateCanvases() end
 ---@field blocksRaycasts boolean
 ---@field ignoreParentGroups boolean
 engine.CanvasGroup = {}
+
+---@class engine.CircleCollider2D : engine.Collider2D
+---@field radius number
+engine.CircleCollider2D = {}
+
+---@class engine.Collider2D : engine.Behaviour
+---@field isTrigger boolean
+---@field offset engine.Vector2
+engine.Collider2D = {}
+
+---@param point engine.Vector2
+---@return boolean
+function engine.Collider2D:OverlapPoint(point) end
 
 ---@class engine.Color
 ---@operator add(engine.Color): engine.Color
@@ -1589,6 +1763,14 @@ engine.Graphic = {}
 
 function engine.Graphic:SetNativeSize() end
 
+---@class engine.Graphics
+engine.Graphics = {}
+
+---@param source engine.Texture
+---@param dest engine.RenderTexture
+---@overload fun(source: engine.Texture, dest: engine.RenderTexture, mat: engine.Material)
+function engine.Graphics.Blit(source, dest) end
+
 ---@enum engine.HorizontalWrapMode
 engine.HorizontalWrapMode = {
   Wrap = 0,
@@ -1613,6 +1795,25 @@ engine.ImageType = {
   Tiled = 2,
   Filled = 3,
 }
+
+---@class engine.Input
+engine.Input = {}
+
+---@param buttonName string
+---@return boolean
+function engine.Input.GetButton(buttonName) end
+
+---@param buttonName string
+---@return boolean
+function engine.Input.GetButtonDown(buttonName) end
+
+---@param buttonName string
+---@return boolean
+function engine.Input.GetButtonUp(buttonName) end
+
+---@param buttonName string
+---@param down boolean
+function engine.Input.SetButton(buttonName, down) end
 
 ---@class engine.Keyframe
 ---@field time number
@@ -1776,6 +1977,24 @@ function engine.Material:IsKeywordEnabled(keyword) end
 ---@param mat engine.Material
 function engine.Material:CopyPropertiesFromMaterial(mat) end
 
+---@class engine.Mesh : engine.Object
+---@field vertices List<engine.Vector3>
+---@field uv List<engine.Vector2>
+---@field colors List<engine.Color>
+---@field triangles List<integer>
+---@field vertexCount integer (read-only)
+engine.Mesh = {}
+
+---@return engine.Mesh
+function engine.Mesh.New() end
+
+function engine.Mesh:Clear() end
+
+---@class engine.MeshFilter : engine.Component
+---@field sharedMesh engine.Mesh
+---@field mesh engine.Mesh
+engine.MeshFilter = {}
+
 ---@class engine.MeshRenderer : engine.Renderer
 engine.MeshRenderer = {}
 
@@ -1816,6 +2035,19 @@ engine.PathType = {
   Linear = 0,
   CatmullRom = 1,
 }
+
+---@class engine.Physics2D
+engine.Physics2D = {}
+
+function engine.Physics2D.Simulate() end
+
+---@param point engine.Vector2
+---@return List<engine.Collider2D>
+function engine.Physics2D.OverlapPointAll(point) end
+
+---@class engine.PolygonCollider2D : engine.Collider2D
+---@field points List<engine.Vector2>
+engine.PolygonCollider2D = {}
 
 ---@class engine.Prefs
 engine.Prefs = {}
@@ -2065,6 +2297,43 @@ engine.RenderMode = {
   ScreenSpaceOverlay = 0,
   ScreenSpaceCamera = 1,
   WorldSpace = 2,
+}
+
+---@class engine.RenderTexture : engine.Texture
+---@field depth integer (read-only)
+---@field width integer
+---@field height integer
+---@field active engine.RenderTexture (static)
+engine.RenderTexture = {}
+
+---@param width integer
+---@param height integer
+---@param depth? integer default: 0
+---@return engine.RenderTexture
+function engine.RenderTexture.New(width, height, depth) end
+
+---@return boolean
+function engine.RenderTexture:Create() end
+
+function engine.RenderTexture:Release() end
+
+---@return boolean
+function engine.RenderTexture:IsCreated() end
+
+---@param width integer
+---@param height integer
+---@param depthBuffer? integer default: 0
+---@return engine.RenderTexture
+function engine.RenderTexture.GetTemporary(width, height, depthBuffer) end
+
+---@param temp engine.RenderTexture
+function engine.RenderTexture.ReleaseTemporary(temp) end
+
+---@enum engine.RenderTextureFormat
+engine.RenderTextureFormat = {
+  ARGB32 = 0,
+  Depth = 1,
+  Default = 7,
 }
 
 ---@class engine.Renderer : engine.Component
@@ -2387,6 +2656,15 @@ function engine.Texture2D:SetPixels(colors) end
 ---@param updateMipmaps? boolean default: true
 ---@param makeNoLongerReadable? boolean default: false
 function engine.Texture2D:Apply(updateMipmaps, makeNoLongerReadable) end
+
+---@param source engine.Rect
+---@param destX integer
+---@param destY integer
+---@param recalculateMipMaps? boolean default: true
+function engine.Texture2D:ReadPixels(source, destX, destY, recalculateMipMaps) end
+
+---@return string
+function engine.Texture2D:EncodeToPNG() end
 
 ---@enum engine.TextureFormat
 engine.TextureFormat = {

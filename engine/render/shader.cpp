@@ -54,7 +54,10 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& shaders() {
   static auto* all = [] {
     auto* m = new std::map<std::string, std::shared_ptr<Shader>, std::less<>>;
     auto add = [m](const char* name, std::vector<ShaderProperty> properties, int queue) {
-      (*m)[name] = std::make_shared<Shader>(name, std::move(properties), queue);
+      auto shader = std::make_shared<Shader>(name, std::move(properties), queue);
+      ShaderPass pass;
+      if (builtinShaderPass(name, &pass)) shader->setPass(std::move(pass));
+      (*m)[name] = shader;
     };
     const Color white = Color::white();
     add("Standard",
@@ -72,6 +75,7 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& shaders() {
     add("Unlit/Texture", {P::texture("_MainTex")}, RenderQueue::Geometry);
     add("Unlit/Transparent", {P::texture("_MainTex")}, RenderQueue::Transparent);
     add("Hidden/InternalErrorShader", {}, RenderQueue::Geometry);
+    add("Hidden/BlitCopy", {P::texture("_MainTex")}, RenderQueue::Overlay);
     return m;
   }();
   return *all;
@@ -105,6 +109,26 @@ std::shared_ptr<Shader> Shader::Register(std::string name, std::vector<ShaderPro
   auto shader = std::make_shared<Shader>(name, std::move(properties), renderQueue);
   shaders()[std::move(name)] = shader;
   return shader;
+}
+
+std::shared_ptr<Shader> Shader::Register(std::string name, std::vector<ShaderProperty> properties, int renderQueue,
+                                         ShaderPass pass, std::map<std::string, std::string> tags) {
+  auto shader = std::make_shared<Shader>(name, std::move(properties), renderQueue);
+  shader->setPass(std::move(pass));
+  shader->setTags(std::move(tags));
+  shaders()[std::move(name)] = shader;
+  return shader;
+}
+
+void Shader::setPass(ShaderPass pass) {
+  pass_ = std::move(pass);
+  hasPass_ = true;
+  compileFailed_ = false;
+}
+
+std::string Shader::tag(const std::string& key) const {
+  auto it = tags_.find(key);
+  return it == tags_.end() ? std::string() : it->second;
 }
 
 std::shared_ptr<Shader> Shader::errorShader() { return shaders().at("Hidden/InternalErrorShader"); }
