@@ -28,6 +28,7 @@
 #include "host/register_types.h"
 #include "sched/register_types.h"
 #include "ui/register_layout.h"
+#include "ui/register_widgets.h"
 
 namespace orvel::player {
 
@@ -62,6 +63,7 @@ void registerModules() {
   registry.addModule("cutscene.stage", &orvel::registerCutsceneStageTypes);
   registry.addModule("battle.root", &orvel::registerBattleRootTypes);
   registry.addModule("cutscene.items.camera_fade", &orvel::registerCameraFadeItemTypes);
+  registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
 }
 
 }  // namespace orvel::player
