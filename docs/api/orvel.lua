@@ -316,6 +316,39 @@ BattleRoot.NodeData = {}
 ---@return BattleRoot.NodeData
 function BattleRoot.NodeData.New() end
 
+---@class BezierCurve : engine.Behaviour
+---@field uiCamera engine.Component
+---@field arrow engine.SceneObject
+---@field shadow engine.SceneObject
+---@field material engine.Material
+---@field material2 engine.Material
+---@field curvePeakWeight number
+---@field curvePeakHeight number
+---@field curveStartX number
+---@field curvePeakXOffset number
+---@field beforeMousePos engine.Vector3
+---@field startPos engine.Vector3
+---@field peakPos engine.Vector3
+---@field Segments integer
+---@field Depth number
+---@field startWidth number
+---@field endWidth number
+---@field BodyLineRenderer Line2DRenderer
+---@field shadowLineRenderer Line2DRenderer
+---@field verts List<engine.Vector3>
+BezierCurve = {}
+
+---@param mPos engine.Vector3
+---@param startPosition engine.Vector3
+function BezierCurve:Show(mPos, startPosition) end
+
+function BezierCurve:Free() end
+
+---@param screenPosition engine.Vector3
+---@param z number
+---@return engine.Vector3
+function BezierCurve:GetWorldPositionOnPlane(screenPosition, z) end
+
 ---@class CameraChangeEvent : VOvuvevuz.VOvuvevuzGlobalEvent
 ---@field editorRevertMode VOvuvevuz.RevertMode
 ---@field runtimeRevertMode VOvuvevuz.RevertMode
@@ -477,9 +510,101 @@ function CameraPullEvent:SetTime(time, deltaTime) end
 
 function CameraPullEvent:End() end
 
+---@class ClickAndLongClickEvent : engine.Button
+---@field onLongClick engine.UIEvent
+---@field longPressGameObject engine.SceneObject
+---@field longPressFillImage engine.Image
+---@field LONG_CLICK_TIME number
+---@field CLICK_TIME number (static, read-only)
+---@field DRAGGING_DISTANCE number (static, read-only)
+ClickAndLongClickEvent = {}
+
+---@param value number
+function ClickAndLongClickEvent:ChangeLONGCLICKTIME(value) end
+
+---@class ClickListener : engine.Behaviour
+---@field onClickEvent fun(...)
+ClickListener = {}
+
+---@class ClickLongPressListener : engine.Behaviour
+---@field onClick fun(...)
+---@field onLongpress fun(...)
+---@field onUp fun(...)
+---@field onDown fun(...)
+---@field onPressDrag fun(...)
+---@field onBeginDrag fun(...)
+---@field onDrag fun(...)
+---@field onEndDrag fun(...)
+---@field onLongPressClick fun(...)
+---@field onBeginGesture fun(...)
+---@field onGesture fun(...)
+---@field onGuideFinish fun(...)
+---@field onGuideTrigger fun(...)
+---@field threshold integer
+---@field pressTime number
+---@field isBtn boolean
+---@field targetCamera engine.Component
+---@field clicked integer (static)
+---@field multiTouch integer (static)
+---@field interactable boolean
+ClickLongPressListener = {}
+
+---@param t number
+function ClickLongPressListener:SetPressTime(t) end
+
+---@return boolean
+function ClickLongPressListener.CanClick() end
+
+function ClickLongPressListener.BlockClick() end
+
+function ClickLongPressListener.ClickUpdate() end
+
+function ClickLongPressListener:clear() end
+
+---@param obj engine.SceneObject
+function ClickLongPressListener:OnClear(obj) end
+
+---@enum ClickLongPressListener.Gesture
+ClickLongPressListener.Gesture = {
+  None = 0,
+  LeftUp = 1,
+  RightUp = 2,
+  LeftDown = 3,
+  RightDown = 4,
+}
+
 ---@class CoroutineManager : MonoSingleton_CoroutineManager
 ---@field Instance CoroutineManager (static, read-only)
 CoroutineManager = {}
+
+---@class CurveScrollRect : engine.ScrollRect
+---@field m_ScaleCurveRate number
+---@field m_DeltaXCurveRate number
+---@field m_ListDeltaX number
+---@field m_SelectedText engine.Text
+---@field m_SelectedIcon engine.Image
+---@field m_ItemList List<engine.RectTransform>
+---@field m_ItemTextList List<engine.Text>
+---@field m_ItemHeight number
+---@field m_ScrollRectHeight number
+---@field m_ContentPosY number
+---@field m_selectingItemIndex integer
+---@field m_Draging boolean
+---@field m_ItemClicked boolean
+---@field m_TargetY number
+---@field m_InertiaStopY number
+---@field onItemSelect engine.UIEventInt (read-only)
+CurveScrollRect = {}
+
+---@param initDeltaY number
+---@param num integer
+function CurveScrollRect:Init(initDeltaY, num) end
+
+---@param num integer
+function CurveScrollRect:InitItemList(num) end
+
+---@param validItemIndex integer
+function CurveScrollRect:JumpToItem(validItemIndex) end
 
 ---@class CustomEvent : VOvuvevuz.VOvuvevuzGlobalEvent
 ---@field eventName string
@@ -1030,6 +1155,12 @@ DontColor = {}
 ---@class DontFade : engine.Behaviour
 DontFade = {}
 
+---@class DragListener : engine.Behaviour
+---@field onBeginDragEvent fun(...)
+---@field onDragEvent fun(...)
+---@field onEndDragEvent fun(...)
+DragListener = {}
+
 ---@class EditorEffectNode : EditorNode
 ---@field editorName string
 ---@field deleteAfter boolean
@@ -1064,6 +1195,66 @@ EditorRotationNode = {}
 
 ---@param data CutSceneData
 function EditorRotationNode:setRotation(data) end
+
+---@class EndlessScrollView : engine.Behaviour
+---@field Direction ScrollDirection
+---@field CellSize engine.Vector2
+---@field SpacingSize engine.Vector2
+---@field ContentOffset engine.Vector2
+---@field view engine.ScrollRect
+---@field itemPrefab any
+---@field ColumnCount integer
+---@field RowCount integer
+---@field maxCount integer
+---@field contentRectTransform engine.RectTransform
+---@field scrollRectSize engine.Vector2
+---@field maskRect engine.Rect
+---@field items List<ItemBase>
+---@field data any
+---@field isInit boolean
+EndlessScrollView = {}
+
+function EndlessScrollView:Init() end
+
+---@param go engine.SceneObject
+---@param index integer
+function EndlessScrollView:UpdateCellPosition(go, index) end
+
+---@param count integer
+function EndlessScrollView:SetContentSize(count) end
+
+---@return boolean
+function EndlessScrollView:CheckSetMaskRect() end
+
+---@class EventTriggerListener : engine.EventTrigger
+---@field onClick fun(...)
+---@field onCancel fun(...)
+---@field onSingleClick fun(...)
+---@field onDown fun(...)
+---@field onEnter fun(...)
+---@field onBeginDrag fun(...)
+---@field onDrag fun(...)
+---@field onEndDrag fun(...)
+---@field onDrop fun(...)
+---@field onExit fun(...)
+---@field onUp fun(...)
+---@field onSelect fun(...)
+---@field onUpdateSelect fun(...)
+---@field SingleClickTime number (static)
+---@field SingleClickDelta number (static)
+---@field PointerDownTime number (static)
+---@field PointerDownPos engine.Vector2 (static)
+EventTriggerListener = {}
+
+---@param go engine.SceneObject
+---@return EventTriggerListener
+function EventTriggerListener.Get(go) end
+
+---@param go engine.SceneObject
+---@return boolean
+function EventTriggerListener.ExecuteClick(go) end
+
+function EventTriggerListener:clear() end
 
 ---@class FadeInCustomEvent : VOvuvevuz.VOvuvevuzActorAction
 ---@field editorRevertMode VOvuvevuz.RevertMode
@@ -1138,6 +1329,13 @@ FullRotation = {}
 ---@field nodes List<engine.SceneObject>
 HideNodes = {}
 
+---@class Hole : engine.Mask
+Hole = {}
+
+---@class HoleImage : engine.Image
+---@field maskable boolean
+HoleImage = {}
+
 ---@class HttpUtil
 HttpUtil = {}
 
@@ -1174,6 +1372,86 @@ function HttpUtil.IsDomainAlive(url, port, aTimeoutSeconds) end
 ---@field isRun boolean
 InversePP = {}
 
+---@class ItemBase : engine.Behaviour
+---@field index integer
+ItemBase = {}
+
+---@class JustRaycast : engine.Graphic
+JustRaycast = {}
+
+---@class LatticeScrollRect : engine.ScrollRect
+---@field m_NextLatticeDelta number
+---@field m_NextPageBtn engine.Button
+---@field m_LastPageBtn engine.Button
+---@field m_ItemList List<engine.RectTransform>
+---@field m_ItemWidth number
+---@field m_DragEnd boolean
+---@field m_Draging boolean
+---@field m_TargetX number
+---@field onDrag engine.UIEvent
+---@field onNext engine.UIEvent
+---@field onLast engine.UIEvent
+---@field m_ShowItemIndex integer
+---@field m_MaxMapCount integer
+---@field onShowNextItem engine.UIEventInt (read-only)
+---@field onShowLastItem engine.UIEventInt (read-only)
+---@field onSuccessShowNextItem engine.UIEventInt (read-only)
+---@field onSuccessShowLastItem engine.UIEventInt (read-only)
+LatticeScrollRect = {}
+
+function LatticeScrollRect:InitItemList() end
+
+---@param itemGo engine.SceneObject
+function LatticeScrollRect:InitItemWidth(itemGo) end
+
+---@param index integer
+function LatticeScrollRect:SetTargetItemIndex(index) end
+
+---@param index integer
+function LatticeScrollRect:SetTargetItemIndexWithCallback(index) end
+
+---@param mapCount integer
+function LatticeScrollRect:SetContentWidthWithMapCount(mapCount) end
+
+---@class Line2DPoint
+---@field pos engine.Vector3
+---@field width number
+---@field color any
+---@field dir engine.Vector3
+---@field tangent engine.Vector3
+Line2DPoint = {}
+
+---@return Line2DPoint
+function Line2DPoint.New() end
+
+---@class Line2DRenderer : engine.Behaviour
+---@field useWorldSpace boolean
+---@field useStraightTangent boolean
+---@field isStatic boolean
+---@field updateVerts boolean
+---@field updateUvs boolean
+---@field updateColors boolean
+---@field offsetU number
+---@field offsetV number
+---@field tilingU number
+---@field tilingV number
+---@field showHandles boolean
+---@field points List<Line2DPoint>
+---@field colorTint engine.Color
+---@field widthMultiplier number
+---@field meshRenderer engine.MeshRenderer
+---@field BeginU number
+---@field EndU number
+---@field BeginIndex number
+---@field EndIndex number
+---@field StartRotateIndex integer
+---@field TotalAngle number
+Line2DRenderer = {}
+
+function Line2DRenderer:Init() end
+
+function Line2DRenderer:Apply() end
+
 ---@class LookAtTarget : engine.Behaviour
 ---@field target engine.Transform
 ---@field enemy boolean
@@ -1197,6 +1475,11 @@ LutImageEffect = {}
 
 ---@class Main : engine.Behaviour
 Main = {}
+
+---@class MaskButton : engine.Button
+---@field is_exit boolean
+---@field onPointerUp engine.UIEvent
+MaskButton = {}
 
 ---@class MaskInEvent : VOvuvevuz.VOvuvevuzGlobalEvent
 ---@field duration number
@@ -1536,6 +1819,26 @@ OutLinePP = {}
 ---@field gradient number
 OutlinePostProcess = {}
 
+---@class PassUIEvent : engine.Behaviour
+PassUIEvent = {}
+
+---@class PointerDownUpEvent : engine.Behaviour
+---@field onPointerDown engine.UIEvent
+---@field onPointerUp engine.UIEvent
+---@field onPointerClick engine.UIEvent
+PointerDownUpEvent = {}
+
+---@class PopupWndButton : engine.Toggle
+---@field off_image engine.Texture
+---@field on_image engine.Texture
+---@field off_obj engine.SceneObject
+---@field on_obj engine.SceneObject
+---@field use_game_obj boolean
+---@field is_on boolean
+---@field img engine.Image
+---@field isMissingObj boolean
+PopupWndButton = {}
+
 ---@class PostProcess : engine.Behaviour
 ---@field shader engine.Shader
 ---@field mat engine.Material
@@ -1594,12 +1897,63 @@ Progress = {}
 ---@param args List<any>|any[]
 function Progress:PublishProgress(args) end
 
+---@class RadarChart : engine.Image
+---@field _pointCount integer
+---@field _points List<engine.RectTransform>
+---@field _pointSize engine.Vector2
+---@field _pointSprite engine.Texture
+---@field _pointColor engine.Color
+---@field _handlerRadio List<number>
+---@field _handlers List<RadarChartHandler>
+RadarChart = {}
+
+---@param p1 number
+---@param p2 number
+---@param p3 number
+---@param p4 number
+---@param p5 number
+---@param p6 number
+function RadarChart:SetRadarData(p1, p2, p3, p4, p5, p6) end
+
+function RadarChart:InitPoint() end
+
+function RadarChart:InitHandlers() end
+
+---@class RadarChartHandler : engine.Behaviour
+RadarChartHandler = {}
+
+---@param parent engine.Transform
+function RadarChartHandler:SetParent(parent) end
+
+---@param sprite engine.Texture
+function RadarChartHandler:ChangeSprite(sprite) end
+
+---@param color engine.Color
+function RadarChartHandler:ChangeColor(color) end
+
+---@param pos engine.Vector2
+function RadarChartHandler:SetPos(pos) end
+
+---@param size engine.Vector2
+function RadarChartHandler:SetSize(size) end
+
+---@param scale engine.Vector2
+function RadarChartHandler:SetScale(scale) end
+
 ---@enum RotationNodeType
 RotationNodeType = {
   Camera = 0,
   Attack = 1,
   Attacked = 2,
 }
+
+---@class ScaleButton : engine.Button
+---@field is_scale boolean
+---@field load_once boolean
+---@field is_down boolean
+---@field animation_time number
+---@field baseScale engine.Vector3
+ScaleButton = {}
 
 ---@class Scaling : UIEffectShow
 ---@field srcScale engine.Vector3
@@ -1635,6 +1989,12 @@ SceneFollowCamera = {}
 
 ---@class ScreenMask : engine.Behaviour
 ScreenMask = {}
+
+---@enum ScrollDirection
+ScrollDirection = {
+  Horizontal = 0,
+  Vertical = 1,
+}
 
 ---@class ShakeEvent : VOvuvevuz.VOvuvevuzActorAction
 ---@field angle number
@@ -1860,6 +2220,12 @@ function UINode:SetListenerValue(key, listener, value) end
 ---@param index integer
 ---@return List<string>
 function UINode:GetListenerList(index) end
+
+---@class UIPolygon : engine.Image
+---@field points List<engine.Vector2>
+---@field offset engine.Vector2
+---@field polygon List<engine.Vector2> (read-only)
+UIPolygon = {}
 
 ---@class UIZOrderForSiblingIndex : engine.Behaviour
 ---@field childList List<UIZOrderForSiblingIndex.ZOrderTargetNode>
@@ -2439,6 +2805,19 @@ engine.AudioType = {
   AUDIOQUEUE = 24,
 }
 
+---@class engine.BaseEventData
+---@field used boolean (read-only)
+---@field selectedObject engine.SceneObject
+engine.BaseEventData = {}
+
+function engine.BaseEventData:Use() end
+
+---@return string
+function engine.BaseEventData:ToString() end
+
+---@class engine.BaseRaycaster : engine.Behaviour
+engine.BaseRaycaster = {}
+
 ---@class engine.Behaviour : engine.Component
 ---@field enabled boolean
 ---@field isActiveAndEnabled boolean (read-only)
@@ -2447,6 +2826,10 @@ engine.Behaviour = {}
 ---@class engine.BoxCollider2D : engine.Collider2D
 ---@field size engine.Vector2
 engine.BoxCollider2D = {}
+
+---@class engine.Button : engine.Selectable
+---@field onClick engine.UIEvent (read-only)
+engine.Button = {}
 
 ---@class engine.Camera : engine.Behaviour
 ---@field fieldOfView number
@@ -2727,6 +3110,60 @@ engine.Ease = {
   InOutBounce = 31,
 }
 
+---@class engine.EventSystem : engine.Behaviour
+---@field pixelDragThreshold integer
+---@field multiClickTime number
+---@field current engine.EventSystem (static, read-only)
+---@field currentSelectedGameObject engine.SceneObject (read-only)
+---@field alreadySelecting boolean (read-only)
+engine.EventSystem = {}
+
+---@param selected engine.SceneObject
+function engine.EventSystem:SetSelectedGameObject(selected) end
+
+---@param eventData engine.PointerEventData
+---@return List<engine.RaycastResult>
+function engine.EventSystem:RaycastAll(eventData) end
+
+---@param pointerId? integer default: -1
+---@return boolean
+function engine.EventSystem:IsPointerOverGameObject(pointerId) end
+
+---@return boolean
+function engine.EventSystem:Submit() end
+
+---@return boolean
+function engine.EventSystem:Cancel() end
+
+---@class engine.EventTrigger : engine.Behaviour
+---@field triggerCount integer (read-only)
+engine.EventTrigger = {}
+
+---@param eventID engine.EventTriggerType
+---@param call any
+function engine.EventTrigger:AddTrigger(eventID, call) end
+
+---@enum engine.EventTriggerType
+engine.EventTriggerType = {
+  PointerEnter = 0,
+  PointerExit = 1,
+  PointerDown = 2,
+  PointerUp = 3,
+  PointerClick = 4,
+  Drag = 5,
+  Drop = 6,
+  Scroll = 7,
+  UpdateSelected = 8,
+  Select = 9,
+  Deselect = 10,
+  Move = 11,
+  InitializePotentialDrag = 12,
+  BeginDrag = 13,
+  EndDrag = 14,
+  Submit = 15,
+  Cancel = 16,
+}
+
 ---@enum engine.FillMethod
 engine.FillMethod = {
   Horizontal = 0,
@@ -2763,6 +3200,10 @@ engine.Graphic = {}
 
 function engine.Graphic:SetNativeSize() end
 
+---@class engine.GraphicRaycaster : engine.BaseRaycaster
+---@field ignoreReversedGraphics boolean
+engine.GraphicRaycaster = {}
+
 ---@class engine.Graphics
 engine.Graphics = {}
 
@@ -2797,7 +3238,51 @@ engine.ImageType = {
 }
 
 ---@class engine.Input
+---@field touchSupported boolean (static)
+---@field touchCount integer (static, read-only)
+---@field mousePosition engine.Vector2 (static, read-only)
+---@field mouseScrollDelta engine.Vector2 (static, read-only)
+---@field mousePresent boolean (static, read-only)
+---@field pendingCount integer (static, read-only)
 engine.Input = {}
+
+---@param index integer
+---@return engine.Touch
+function engine.Input.GetTouch(index) end
+
+---@param button integer
+---@return boolean
+function engine.Input.GetMouseButton(button) end
+
+---@param button integer
+---@return boolean
+function engine.Input.GetMouseButtonDown(button) end
+
+---@param button integer
+---@return boolean
+function engine.Input.GetMouseButtonUp(button) end
+
+---@param fingerId integer
+---@param position engine.Vector2
+---@param time? number default: 0
+function engine.Input.Press(fingerId, position, time) end
+
+---@param fingerId integer
+---@param position engine.Vector2
+---@param time? number default: 0
+function engine.Input.Move(fingerId, position, time) end
+
+---@param fingerId integer
+---@param position engine.Vector2
+---@param time? number default: 0
+function engine.Input.Release(fingerId, position, time) end
+
+---@param position engine.Vector2
+---@param delta engine.Vector2
+---@param time? number default: 0
+function engine.Input.Scroll(position, delta, time) end
+
+function engine.Input.Reset() end
 
 ---@param buttonName string
 ---@return boolean
@@ -2877,6 +3362,13 @@ engine.LoopType = {
   Yoyo = 1,
   Incremental = 2,
 }
+
+---@class engine.Mask : engine.Behaviour
+---@field showMaskGraphic boolean
+engine.Mask = {}
+
+---@return boolean
+function engine.Mask:MaskEnabled() end
 
 ---@class engine.Material : engine.Object
 ---@field shader engine.Shader
@@ -3044,6 +3536,44 @@ function engine.Physics2D.Simulate() end
 ---@param point engine.Vector2
 ---@return List<engine.Collider2D>
 function engine.Physics2D.OverlapPointAll(point) end
+
+---@class engine.PointerEventData : engine.BaseEventData
+---@field pointerId integer
+---@field position engine.Vector2
+---@field delta engine.Vector2
+---@field pressPosition engine.Vector2
+---@field scrollDelta engine.Vector2
+---@field clickTime number
+---@field clickCount integer
+---@field eligibleForClick boolean
+---@field dragging boolean
+---@field useDragThreshold boolean
+---@field button engine.PointerEventData.InputButton
+---@field pointerEnter engine.SceneObject
+---@field pointerPress engine.SceneObject
+---@field lastPress engine.SceneObject
+---@field rawPointerPress engine.SceneObject
+---@field pointerDrag engine.SceneObject
+---@field pointerCurrentRaycast engine.RaycastResult
+---@field pointerPressRaycast engine.RaycastResult
+engine.PointerEventData = {}
+
+---@param eventSystem engine.EventSystem
+---@return engine.PointerEventData
+function engine.PointerEventData.New(eventSystem) end
+
+---@return boolean
+function engine.PointerEventData:IsPointerMoving() end
+
+---@return boolean
+function engine.PointerEventData:IsScrolling() end
+
+---@enum engine.PointerEventData.InputButton
+engine.PointerEventData.InputButton = {
+  Left = 0,
+  Right = 1,
+  Middle = 2,
+}
 
 ---@class engine.PolygonCollider2D : engine.Collider2D
 ---@field points List<engine.Vector2>
@@ -3214,6 +3744,20 @@ function engine.Random.Range(min, max) end
 ---@field uvRect engine.Rect
 engine.RawImage = {}
 
+---@class engine.RaycastResult
+---@field gameObject engine.SceneObject
+---@field distance number
+---@field index integer
+---@field depth integer
+---@field sortingOrder integer
+---@field screenPosition engine.Vector2
+---@field worldPosition engine.Vector3
+---@field isValid boolean (read-only)
+engine.RaycastResult = {}
+
+---@return engine.RaycastResult
+function engine.RaycastResult.New() end
+
 ---@class engine.Rect
 ---@field x number
 ---@field y number
@@ -3261,6 +3805,9 @@ function engine.Rect.MinMaxRect(xmin, ymin, xmax, ymax) end
 ---@return boolean
 function engine.Rect.op_Equality(arg1, arg2) end
 
+---@class engine.RectMask2D : engine.Behaviour
+engine.RectMask2D = {}
+
 ---@class engine.RectTransform : engine.Transform
 ---@field anchorMin engine.Vector2
 ---@field anchorMax engine.Vector2
@@ -3305,6 +3852,27 @@ engine.RectTransform.Edge = {
   Top = 2,
   Bottom = 3,
 }
+
+---@class engine.RectTransformUtility
+engine.RectTransformUtility = {}
+
+---@param rect engine.RectTransform
+---@param screenPoint engine.Vector2
+---@param cam engine.Component
+---@return boolean
+---@return engine.Vector2 localPoint out-parameter
+function engine.RectTransformUtility.ScreenPointToLocalPointInRectangle(rect, screenPoint, cam) end
+
+---@param rect engine.RectTransform
+---@param screenPoint engine.Vector2
+---@param cam? engine.Component default: nil
+---@return boolean
+function engine.RectTransformUtility.RectangleContainsScreenPoint(rect, screenPoint, cam) end
+
+---@param cam engine.Component
+---@param worldPoint engine.Vector3
+---@return engine.Vector2
+function engine.RectTransformUtility.WorldToScreenPoint(cam, worldPoint) end
 
 ---@enum engine.RenderMode
 engine.RenderMode = {
@@ -3450,6 +4018,54 @@ engine.ScrambleMode = {
 ---@field width integer (static, read-only)
 ---@field height integer (static, read-only)
 engine.Screen = {}
+
+---@class engine.ScrollRect : engine.Behaviour
+---@field horizontal boolean
+---@field vertical boolean
+---@field movementType engine.ScrollRect.MovementType
+---@field elasticity number
+---@field inertia boolean
+---@field decelerationRate number
+---@field scrollSensitivity number
+---@field content engine.RectTransform
+---@field viewport engine.RectTransform
+---@field viewRect engine.RectTransform (read-only)
+---@field velocity engine.Vector2
+---@field dragging boolean (read-only)
+---@field normalizedPosition engine.Vector2
+---@field horizontalNormalizedPosition number
+---@field verticalNormalizedPosition number
+---@field onValueChanged engine.UIEventVector2 (read-only)
+engine.ScrollRect = {}
+
+function engine.ScrollRect:StopMovement() end
+
+---@enum engine.ScrollRect.MovementType
+engine.ScrollRect.MovementType = {
+  Unrestricted = 0,
+  Elastic = 1,
+  Clamped = 2,
+}
+
+---@class engine.Selectable : engine.Behaviour
+---@field interactable boolean
+---@field targetGraphic engine.Graphic
+---@field currentSelectionState engine.Selectable.SelectionState (read-only)
+engine.Selectable = {}
+
+---@return boolean
+function engine.Selectable:IsInteractable() end
+
+function engine.Selectable:Select() end
+
+---@enum engine.Selectable.SelectionState
+engine.Selectable.SelectionState = {
+  Normal = 0,
+  Highlighted = 1,
+  Pressed = 2,
+  Selected = 3,
+  Disabled = 4,
+}
 
 ---@enum engine.SendMessageOptions
 engine.SendMessageOptions = {
@@ -3707,6 +4323,48 @@ engine.TextureWrapMode = {
 ---@field captureFramerate integer (static)
 engine.Time = {}
 
+---@class engine.Toggle : engine.Selectable
+---@field isOn boolean
+---@field group engine.ToggleGroup
+---@field graphic engine.Graphic
+---@field onValueChanged engine.UIEventBool (read-only)
+engine.Toggle = {}
+
+---@param value boolean
+function engine.Toggle:SetIsOnWithoutNotify(value) end
+
+---@class engine.ToggleGroup : engine.Behaviour
+---@field allowSwitchOff boolean
+engine.ToggleGroup = {}
+
+---@return boolean
+function engine.ToggleGroup:AnyTogglesOn() end
+
+---@param sendCallback? boolean default: true
+function engine.ToggleGroup:SetAllTogglesOff(sendCallback) end
+
+---@class engine.Touch
+---@field fingerId integer
+---@field position engine.Vector2
+---@field deltaPosition engine.Vector2
+---@field rawPosition engine.Vector2
+---@field phase engine.TouchPhase
+---@field deltaTime number
+---@field tapCount integer
+engine.Touch = {}
+
+---@return engine.Touch
+function engine.Touch.New() end
+
+---@enum engine.TouchPhase
+engine.TouchPhase = {
+  Began = 0,
+  Moved = 1,
+  Stationary = 2,
+  Ended = 3,
+  Canceled = 4,
+}
+
 ---@class engine.Transform : engine.Component
 ---@field localPosition engine.Vector3
 ---@field localRotation engine.Quaternion
@@ -3907,6 +4565,77 @@ function engine.Tweens.PauseAll() end
 
 ---@return integer
 function engine.Tweens.PlayAll() end
+
+---@class engine.UIEvent
+---@field listenerCount integer (read-only)
+engine.UIEvent = {}
+
+---@return engine.UIEvent
+function engine.UIEvent.New() end
+
+---@param call any
+function engine.UIEvent:AddListener(call) end
+
+---@param call any
+function engine.UIEvent:RemoveListener(call) end
+
+function engine.UIEvent:RemoveAllListeners() end
+
+function engine.UIEvent:Invoke() end
+
+---@class engine.UIEventBool
+---@field listenerCount integer (read-only)
+engine.UIEventBool = {}
+
+---@return engine.UIEventBool
+function engine.UIEventBool.New() end
+
+---@param call any
+function engine.UIEventBool:AddListener(call) end
+
+---@param call any
+function engine.UIEventBool:RemoveListener(call) end
+
+function engine.UIEventBool:RemoveAllListeners() end
+
+---@param arg1 boolean
+function engine.UIEventBool:Invoke(arg1) end
+
+---@class engine.UIEventInt
+---@field listenerCount integer (read-only)
+engine.UIEventInt = {}
+
+---@return engine.UIEventInt
+function engine.UIEventInt.New() end
+
+---@param call any
+function engine.UIEventInt:AddListener(call) end
+
+---@param call any
+function engine.UIEventInt:RemoveListener(call) end
+
+function engine.UIEventInt:RemoveAllListeners() end
+
+---@param arg1 integer
+function engine.UIEventInt:Invoke(arg1) end
+
+---@class engine.UIEventVector2
+---@field listenerCount integer (read-only)
+engine.UIEventVector2 = {}
+
+---@return engine.UIEventVector2
+function engine.UIEventVector2.New() end
+
+---@param call any
+function engine.UIEventVector2:AddListener(call) end
+
+---@param call any
+function engine.UIEventVector2:RemoveListener(call) end
+
+function engine.UIEventVector2:RemoveAllListeners() end
+
+---@param arg1 engine.Vector2
+function engine.UIEventVector2:Invoke(arg1) end
 
 ---@class engine.Vector2
 ---@operator add(engine.Vector2): engine.Vector2

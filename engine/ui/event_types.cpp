@@ -76,7 +76,14 @@ void registerInput(meta::Registry& r) {
       .staticMethod("Move", &Input::Move, {arg("fingerId"), arg("position"), arg("time", 0.0)})
       .staticMethod("Release", &Input::Release, {arg("fingerId"), arg("position"), arg("time", 0.0)})
       .staticMethod("Scroll", &Input::Scroll, {arg("position"), arg("delta"), arg("time", 0.0)})
-      .staticMethod("Reset", &Input::Reset);
+      .staticMethod("Reset", &Input::Reset)
+      // Named buttons: scripts read them; tools and tests press them.
+      .staticMethod("GetButton", [](const std::string& name) { return Input::GetButton(name); }, {arg("buttonName")})
+      .staticMethod("GetButtonDown", [](const std::string& name) { return Input::GetButtonDown(name); },
+                    {arg("buttonName")})
+      .staticMethod("GetButtonUp", [](const std::string& name) { return Input::GetButtonUp(name); }, {arg("buttonName")})
+      .staticMethod("SetButton", [](const std::string& name, bool down) { Input::SetButton(name, down); },
+                    {arg("buttonName"), arg("down")});
 }
 
 void registerEvents(meta::Registry& r) {

@@ -180,6 +180,7 @@ void Input::Reset() {
   auto supported = s.touchSupported;
   s = State();
   s.touchSupported = supported;
+  buttons::ResetButtons();
 }
 
 }  // namespace engine

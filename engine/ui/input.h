@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/core/input.h"
 #include "engine/math/vector.h"
 
 namespace engine {
@@ -64,8 +65,14 @@ class Input {
   static void Release(int fingerId, const Vector2& position, double time = 0);
   static void Scroll(const Vector2& position, const Vector2& delta, double time = 0);
   static size_t pendingCount();
-  // Forgets every touch, the mouse state and pending samples.
+  // Forgets every touch, the mouse state, pending samples and the named buttons.
   static void Reset();
+
+  // Named buttons (the platform's input axes and buttons), kept by the core.
+  static bool GetButton(std::string_view name) { return buttons::GetButton(name); }
+  static bool GetButtonDown(std::string_view name) { return buttons::GetButtonDown(name); }
+  static bool GetButtonUp(std::string_view name) { return buttons::GetButtonUp(name); }
+  static void SetButton(std::string_view name, bool down) { buttons::SetButton(name, down); }
 
   // Brings the state to the current frame; every reader calls it.
   static void Advance();
