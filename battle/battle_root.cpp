@@ -16,7 +16,11 @@ void BattleRoot::awake() {
   mMainCamera = SceneObject::Find(CutSceneUtility::CameraName);
 }
 
-void BattleRoot::start() { VOvuvevuz::DirectorRuntimeHelper::DirectorClass = VOvuvevuz::VOvuvevuzClass::Instance(); }
+void BattleRoot::start() {
+  // A stage loaded from a file wakes its root before the camera below it exists.
+  if (!mMainCamera) mMainCamera = SceneObject::Find(CutSceneUtility::CameraName);
+  VOvuvevuz::DirectorRuntimeHelper::DirectorClass = VOvuvevuz::VOvuvevuzClass::Instance();
+}
 
 void BattleRoot::onDestroy() { OnDestroy(); }
 
