@@ -88,8 +88,8 @@ void BattleRoot::StartPlay() {
       Ref<CutScenePlay> player(object->getComponentInChildren<CutScenePlay>(false));
       cutScenePlay = player;
       if (player) {
-        player->playEnd = [self](engine::Object* sender, CutScenePlay* p) {
-          if (self) self->CutsceneQueue_CutsceneFinished(sender, p);
+        player->playEnd = [self](engine::Object* sender, VOvuvevuz::CutsceneEventArgs e, CutScenePlay* p) {
+          if (self) self->CutsceneQueue_CutsceneFinished(sender, e, p);
         };
         player->Play(data.get(), sceneObject(), object, AniSpeed);
         // A cutscene without a timeline ends inside Play and the sequence has moved on.
@@ -104,7 +104,7 @@ void BattleRoot::StartPlay() {
   }
 }
 
-void BattleRoot::CutsceneQueue_CutsceneFinished(engine::Object*, CutScenePlay* player) {
+void BattleRoot::CutsceneQueue_CutsceneFinished(engine::Object*, VOvuvevuz::CutsceneEventArgs, CutScenePlay* player) {
   if (player) player->playEnd = nullptr;
   CutSceneUtility::CutSceneFinished(player);
   if (!data) return;
