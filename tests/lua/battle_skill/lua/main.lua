@@ -117,8 +117,14 @@ T.test("script errors in the event function are reported and the skill goes on",
   root:StartCutScene(data, engine.Vector3.New(0, 0, 0))
   T.waitUntil(function() return finished end, 300, "the skill finished")
   T.check(T.takeLog("boom in Hit") ~= nil, "the error was logged")
+  -- Events sent by name reach the function with their arguments after the name.
+  local got
+  root.eventFunc = function(...) got = { ... } end
+  root:StartEvent("Direct", { "a", 2 })
+  T.seq(got, { "Direct", "a", 2 })
   root:clear()
   T.eq(root.eventFunc, nil)
+  root:StartEvent("Dropped", {})
 end)
 
 T.run()
