@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/render/shader_file.h"
 
 namespace engine {
 
@@ -96,7 +97,8 @@ Shader::~Shader() = default;
 std::shared_ptr<Shader> Shader::tryFind(std::string_view name) {
   auto& all = shaders();
   auto it = all.find(name);
-  return it == all.end() ? nullptr : it->second;
+  if (it != all.end()) return it->second;
+  return findShaderFile(name);
 }
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "engine/content/resources.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -260,6 +262,46 @@ TEST_F(DrawingTest, TemporaryRenderTexturesAreReused) {
   EXPECT_NE(b, c);
   RenderTexture::ReleaseTemporary(b);
   RenderTexture::ReleaseTemporary(c);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(DrawingTest, ShaderFilesInTheContentAreFoundByName) {
+  auto root = orvel::testing::freshTestDir("render");
+  std::filesystem::create_directories(root / "shaders" / "Test");
+  {
+    std::ofstream(root / "shaders" / "Test" / "Tinted.shader") << R"({
+      "name": "Test/Tinted", "queue": 2000,
+      "properties": {"_Color": {"type": "color", "default": [1, 1, 1, 1]},
+                     "_Gain": {"type": "range", "default": 0.5}},
+      "fragmentFile": "tinted.frag"})";
+    std::ofstream(root / "shaders" / "Test" / "tinted.frag")
+        << "uniform vec4 _Color;\nuniform float _Gain;\nvoid main() { fragColor = vec4(_Color.rgb * _Gain, 1.0); }\n";
+    std::ofstream(root / "shaders" / "Test" / "Bad.shader") << R"({"name": "Test/Bad", "blend": "sideways",
+      "fragment": "void main() {}"})";
+  }
+  auto saved = content::Resources::root();
+  content::Resources::setRoot(root);
+  auto shader = Shader::Find("Test/Tinted");
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(shader->renderQueue(), 2000);
+  EXPECT_TRUE(shader->isSupported());
+  makeCamera(Color::black());
+  makeQuad("q", Color(1, 0.5f, 0, 1), {0, 0, 0}, 2, -1, "Test/Tinted");
+  world.step(1.0f / 60);
+  auto t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 32, 24), Color32(128, 64, 0, 255)));
+  {
+    LogCapture log;
+    EXPECT_EQ(Shader::tryFind("Test/Bad"), nullptr);
+    EXPECT_TRUE(log.contains("unknown blend 'sideways'"));
+    EXPECT_EQ(Shader::tryFind("../outside"), nullptr);
+  }
+  content::Resources::setRoot(saved);
 }
 
 }  // namespace
