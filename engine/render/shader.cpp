@@ -58,6 +58,8 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& shaders() {
       auto shader = std::make_shared<Shader>(name, std::move(properties), queue);
       ShaderPass pass;
       if (builtinShaderPass(name, &pass)) shader->setPass(std::move(pass));
+      // What replacement rendering matches on.
+      shader->setTags({{"RenderType", queue >= RenderQueue::Transparent ? "Transparent" : "Opaque"}});
       (*m)[name] = shader;
     };
     const Color white = Color::white();

@@ -306,3 +306,73 @@ TEST_F(DrawingTest, ShaderFilesInTheContentAreFoundByName) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(DrawingTest, ReplacementShaderDrawsMatchingObjectsOnly) {
+  Camera* cam = makeCamera(Color::black());
+  makeQuad("opaque", Color(1, 0, 0, 1), {-1, 0, 0}, 1);
+  makeQuad("transparent", Color(0, 1, 0, 1), {1, 0, 0}, 1, -1, "Sprites/Default");
+  auto white = Shader::Register("Test/White", {}, RenderQueue::Geometry,
+                                ShaderPass{"", "void main() { fragColor = vec4(1.0); }"}, {{"RenderType", "Opaque"}});
+  cam->SetReplacementShader(white, "RenderType");
+  world.step(1.0f / 60);
+  auto t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 22, 24), Color32(255, 255, 255, 255)));  // opaque: replaced
+  EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(0, 0, 0, 255)));        // transparent: not drawn
+  cam->SetReplacementShader(white, "");
+  world.step(1.0f / 60);
+  t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(255, 255, 255, 255)));  // no tag: everything
+  cam->ResetReplacementShader();
+  world.step(1.0f / 60);
+  t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 22, 24), Color32(255, 0, 0, 255)));
+  EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(0, 255, 0, 255)));
+}
+
+// Writes its colour over the whole destination, and records when it ran.
+class Fill : public Behaviour, public ImageEffect {
+ public:
+  Color color;
+  std::vector<std::string>* order = nullptr;
+  bool sawSource = false;
+  void onPreRender() override { order->push_back(name() + " pre"); }
+  void onRenderImage(const std::shared_ptr<RenderTexture>& src, const std::shared_ptr<RenderTexture>& dst) override {
+    order->push_back(name() + " image");
+    auto pixels = Graphics::readPixels(src);
+    sawSource = pixels != nullptr;
+    lastSource = pixels ? Color32(pixels->GetPixel(1, 1)) : Color32();
+    Graphics::bindTarget(dst);
+    Graphics::clear(true, false, color);
+  }
+  Color32 lastSource;
+};
+
+TEST_F(DrawingTest, ImageEffectsRunInComponentOrderEachOnThePreviousImage) {
+  Camera* cam = makeCamera(Color(0, 0, 1, 1));
+  std::vector<std::string> order;
+  auto* first = cam->sceneObject()->addComponent<Fill>();
+  first->color = Color(1, 0, 0, 1);
+  first->order = &order;
+  auto* second = cam->sceneObject()->addComponent<Fill>();
+  second->color = Color(0, 1, 0, 1);
+  second->order = &order;
+  world.step(1.0f / 60);
+  EXPECT_TRUE(near(first->lastSource, Color32(0, 0, 255, 255)));   // the camera's image
+  EXPECT_TRUE(near(second->lastSource, Color32(255, 0, 0, 255)));  // the first effect's output
+  auto t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 10, 10), Color32(0, 255, 0, 255)));
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(order[0], "Main Camera pre");
+  EXPECT_EQ(order[2], "Main Camera image");
+  second->setEnabled(false);
+  world.step(1.0f / 60);
+  t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 10, 10), Color32(255, 0, 0, 255)));
+  EXPECT_EQ(RenderTexture::temporariesInUse(), 0);
+}
+
+}  // namespace
+}  // namespace engine
