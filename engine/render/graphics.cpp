@@ -342,6 +342,16 @@ void clear(bool color, bool depth, const Color& background) {
   glDisable(GL_SCISSOR_TEST);
 }
 
+void setClip(bool enabled, int x, int y, int width, int height) {
+  if (!GlContext::get()) return;
+  if (!enabled) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
+}
+
 // ---- blits ----
 
 namespace {

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::UiDraw {
@@ -190,13 +191,55 @@ void drawGraphic(Graphic& g, const Matrix4x4& viewProjection, Mesh& scratch) {
   Graphics::draw(a);
 }
 
-void drawTree(Transform* t, const Matrix4x4& vp, Mesh& scratch) {
+struct Clip {
+  bool on = false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+void applyClip(const Clip& clip) {
+  if (!clip.on) {
+    Graphics::setClip(false);
+    return;
+  }
+  int x0 = static_cast<int>(std::lround(clip.x0)), y0 = static_cast<int>(std::lround(clip.y0));
+  int x1 = static_cast<int>(std::lround(clip.x1)), y1 = static_cast<int>(std::lround(clip.y1));
+  Graphics::setClip(true, x0, y0, x1 - x0, y1 - y0);
+}
+
+void drawTree(Transform* t, const Matrix4x4& vp, Mesh& scratch, Clip clip) {
   SceneObject* o = t->sceneObject();
   if (!o->activeInHierarchy()) return;
-  for (const auto& c : o->components()) {
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) drawGraphic(*g, vp, scratch);
+  const Clip given = clip;
+  auto* mask = o->getComponent<Mask>();
+  bool masking = (mask && mask->isActiveAndEnabled()) ||
+                 (o->getComponent<RectMask2D>() && o->getComponent<RectMask2D>()->isActiveAndEnabled());
+  bool hideOwn = mask && mask->isActiveAndEnabled() && !mask->showMaskGraphic();
+  if (!hideOwn) {
+    for (const auto& c : o->components()) {
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) drawGraphic(*g, vp, scratch);
+    }
   }
-  for (size_t i = 0; i < t->children().size(); ++i) drawTree(t->children()[i], vp, scratch);
+  if (masking) {
+    if (auto* rt = dynamic_cast<RectTransform*>(t)) {
+      auto c = rt->GetWorldCorners();
+      float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+      for (const auto& v : c) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+      }
+      if (clip.on) {
+        clip = {true, std::max(clip.x0, x0), std::max(clip.y0, y0), std::min(clip.x1, x1), std::min(clip.y1, y1)};
+      } else {
+        clip = {true, x0, y0, x1, y1};
+      }
+      applyClip(clip);
+    }
+  }
+  for (size_t i = 0; i < t->children().size(); ++i) drawTree(t->children()[i], vp, scratch, clip);
+  // Later siblings draw with the clip this object was given.
+  if (masking) applyClip(given);
 }
 
 }  // namespace
@@ -306,7 +349,8 @@ void drawCanvases() {
   float h = static_cast<float>(std::max(1, Application::screenHeight()));
   Matrix4x4 vp = Matrix4x4::Ortho(0, w, 0, h, -1, 1);
   static auto* scratch = new Mesh;
-  for (Canvas* c : canvases) drawTree(c->transform(), vp, *scratch);
+  for (Canvas* c : canvases) drawTree(c->transform(), vp, *scratch, Clip());
+  Graphics::setClip(false);
 }
 
 void ensure() {

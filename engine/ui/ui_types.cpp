@@ -7,6 +7,7 @@
 #include "engine/render/render_types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -91,6 +92,11 @@ void registerGraphics(meta::Registry& r) {
       .property("fillCenter", &Image::fillCenter, &Image::setFillCenter)
       .property("preserveAspect", &Image::preserveAspect, &Image::setPreserveAspect)
       .component();
+
+  ClassBuilder<Mask, Behaviour>(r, "engine.Mask")
+      .property("showMaskGraphic", &Mask::showMaskGraphic, &Mask::setShowMaskGraphic)
+      .component();
+  ClassBuilder<RectMask2D, Behaviour>(r, "engine.RectMask2D").component();
 
   ClassBuilder<RawImage, Graphic>(r, "engine.RawImage")
       .property("texture", &RawImage::texture, &RawImage::setTexture)

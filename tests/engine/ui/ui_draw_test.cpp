@@ -200,3 +200,32 @@ TEST_F(UiDrawTest, TextWrapsAtSpacesWithinItsWidth) {
 
 }  // namespace
 }  // namespace engine
+
+#include "engine/ui/mask.h"
+
+namespace engine {
+namespace {
+
+TEST_F(UiDrawTest, MasksClipTheirChildrenToTheirRect) {
+  auto* viewport = graphic<Image>("viewport", {20, 20}, {0, 0});
+  viewport->setColor(Color(0, 0, 1, 1));
+  auto* mask = viewport->sceneObject()->addComponent<Mask>();
+  auto* content = graphic<Image>("content", {40, 10}, {0, 0}, viewport->transform());
+  content->setColor(Color(1, 0, 0, 1));
+  auto* after = graphic<Image>("after", {4, 4}, {-28, -20});  // a later sibling outside the mask
+  after->setColor(Color(1, 0, 0, 1));
+  auto t = frame();
+  // Content clipped to x 22..41, y 19..28; the later sibling at x 2..5, y 2..5 is not clipped.
+  EXPECT_EQ(redBox(*t), Rect(2, 2, 40, 27));
+  EXPECT_EQ(px(*t, 23, 24), Color32(255, 0, 0, 255));
+  EXPECT_EQ(px(*t, 20, 24).r, 0);  // outside the mask
+  EXPECT_EQ(px(*t, 32, 32), Color32(0, 0, 255, 255));
+  mask->setShowMaskGraphic(false);
+  t = frame();
+  EXPECT_EQ(px(*t, 32, 32).b, 0);
+  EXPECT_EQ(px(*t, 40, 24), Color32(255, 0, 0, 255));
+  EXPECT_EQ(px(*t, 43, 24).r, 0);
+}
+
+}  // namespace
+}  // namespace engine
