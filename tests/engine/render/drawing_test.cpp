@@ -376,3 +376,25 @@ TEST_F(DrawingTest, ImageEffectsRunInComponentOrderEachOnThePreviousImage) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(DrawingTest, ShaderWithoutProgramIsLoggedOnceAndSkipped) {
+  LogCapture log;
+  Shader::Register("Test/NoProgram", {ShaderProperty::color("_Color", Color::white())});
+  makeCamera(Color(0, 0, 1, 1));
+  makeQuad("q", Color(1, 0, 0, 1), {0, 0, 0}, 2, -1, "Test/NoProgram");
+  world.step(1.0f / 60);
+  world.step(1.0f / 60);
+  auto t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 32, 24), Color32(0, 0, 255, 255)));
+  int warnings = 0;
+  for (const auto& line : log.lines()) warnings += line.text.find("Test/NoProgram") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(Shader::Find("Test/NoSuchShader"), nullptr);
+  EXPECT_TRUE(log.contains("Test/NoSuchShader"));
+}
+
+}  // namespace
+}  // namespace engine
