@@ -2,10 +2,14 @@
 
 #include "audio/register_types.h"
 #include "battle/register_shake_hud.h"
+#include "battle/register_battle_root.h"
 #include "common/register_types.h"
+#include "cutscene/items/register_camera_fade_items.h"
 #include "cutscene/runtime/curve_types.h"
 #include "cutscene/items/register_shake_event.h"
 #include "cutscene/runtime/register_types.h"
+#include "cutscene/stage/register_types.h"
+#include "ui/register_look_at.h"
 #include "engine/anim/anim_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/net/net_types.h"
@@ -24,6 +28,7 @@
 #include "host/register_types.h"
 #include "sched/register_types.h"
 #include "ui/register_layout.h"
+#include "ui/register_widgets.h"
 
 namespace orvel::player {
 
@@ -54,6 +59,11 @@ void registerModules() {
   registry.addModule("cutscene.items.shake_event", &orvel::registerShakeEventTypes);
   registry.addModule("engine.ui.canvas_scaler", &engine::registerCanvasScalerTypes);
   registry.addModule("ui.layout", &orvel::registerLayoutTypes);
+  registry.addModule("ui.look_at", &orvel::registerLookAtTypes);
+  registry.addModule("cutscene.stage", &orvel::registerCutsceneStageTypes);
+  registry.addModule("battle.root", &orvel::registerBattleRootTypes);
+  registry.addModule("cutscene.items.camera_fade", &orvel::registerCameraFadeItemTypes);
+  registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
 }
 
 }  // namespace orvel::player

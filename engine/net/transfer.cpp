@@ -129,6 +129,7 @@ void Transfer::headerLine(std::string_view line) {
   if (line.starts_with("HTTP/")) {
     // Each response (a redirect, an interim 100) starts again: only the last one counts.
     responseStarted_ = true;
+    headersEnded_ = false;
     headers_.clear();
     reason_.clear();
     std::string_view rest = trim(line);
@@ -145,7 +146,10 @@ void Transfer::headerLine(std::string_view line) {
     if (end != std::string_view::npos) reason_ = std::string(trim(rest.substr(end + 1)));
     return;
   }
-  if (line.empty() || line == "\r\n" || line == "\n") return;
+  if (line.empty() || line == "\r\n" || line == "\n") {
+    headersEnded_ = true;
+    return;
+  }
   if ((line.front() == ' ' || line.front() == '\t') && !headers_.empty()) {
     // A folded line continues the previous header's value.
     headers_.back().second += " " + std::string(trim(line));
@@ -189,6 +193,12 @@ void Transfer::finish(CURLcode code, Response& out) const {
   out.status = status_;
   out.reason = reason_;
   out.headers = headers_;
+  if (code == CURLE_OK && responseStarted_ && !headersEnded_) {
+    // The connection closed inside the headers: a reply cut short, not an empty body.
+    out.failure = Failure::Network;
+    out.error = "the reply ended inside its headers";
+    return;
+  }
   if (code == CURLE_OK) {
     long status = 0;
     if (curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0) out.status = status;

@@ -6,6 +6,7 @@
 #include "engine/meta/builder.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_types.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -132,6 +133,7 @@ void registerUiTypes(meta::Registry& r) {
   registerRects(r);
   registerCanvas(r);
   registerGraphics(r);
+  registerUiEventTypes(r);
 }
 
 }  // namespace engine
