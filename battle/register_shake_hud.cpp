@@ -4,6 +4,9 @@
 #include "battle/hud_text_entry.h"
 #include "battle/shake_manager.h"
 #include "battle/ui_follow_target.h"
+#include "battle/unit_tap.h"
+#include "engine/core/log.h"
+#include "engine/meta/convert.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -14,6 +17,7 @@ namespace orvel {
 
 using engine::meta::arg;
 using engine::meta::ClassBuilder;
+using engine::meta::Value;
 
 void registerShakeHudTypes(engine::meta::Registry& r) {
   engine::meta::enumeration<ShakeType>(r, "ShakeType",
@@ -111,6 +115,37 @@ void registerShakeHudTypes(engine::meta::Registry& r) {
       .method("setObjSiblingIndex", &H::setObjSiblingIndex, {arg("index")})
       .method("GetEndTime", &H::GetEndTime, {arg("curveIndex")})
       .method("SetCurveKayframe", &H::SetCurveKayframe, {arg("curveIndex"), arg("time"), arg("value")})
+      .component();
+
+  ClassBuilder<UnitTapEvent>(r, "UnitTapEvent")
+      .constructor<>()
+      .method("AddListener",
+              [](UnitTapEvent& e, const Value& fn) {
+                UnitTapEvent::Fn f;
+                std::string error;
+                const auto* h = fn.as<std::shared_ptr<engine::meta::HandlerAccess>>();
+                if (!h || !*h || !engine::meta::Convert<UnitTapEvent::Fn>::from(fn, f, &error)) {
+                  engine::Log::error("UnitTapEvent.AddListener: a function is needed");
+                  return;
+                }
+                e.AddListener(std::move(f), *h);
+              },
+              {arg("call")})
+      .method("RemoveListener",
+              [](UnitTapEvent& e, const Value& fn) {
+                if (const auto* h = fn.as<std::shared_ptr<engine::meta::HandlerAccess>>()) e.RemoveListener(*h);
+              },
+              {arg("call")})
+      .method("RemoveAllListeners", &UnitTapEvent::RemoveAllListeners)
+      .method("Invoke", [](UnitTapEvent& e, float a, float b) { e.Invoke(a, b); }, {arg("arg0"), arg("arg1")})
+      .property("listenerCount", &UnitTapEvent::listenerCount);
+  ClassBuilder<UnitTapSender, engine::Behaviour>(r, "UnitTapSender")
+      .property("tapClickEvent", [](const UnitTapSender& s) { return s.tapClickEvent; })
+      .property("tapDownEvent", [](const UnitTapSender& s) { return s.tapDownEvent; })
+      .property("tapBeginEvent", [](const UnitTapSender& s) { return s.tapBeginEvent; })
+      .property("tapUpdateEvent", [](const UnitTapSender& s) { return s.tapUpdateEvent; })
+      .property("tapFinishedEvent", [](const UnitTapSender& s) { return s.tapFinishedEvent; })
+      .method("GetEventState", &UnitTapSender::GetEventState)
       .component();
 }
 

@@ -1,5 +1,8 @@
 #include "ui/register_layout.h"
 
+#include "engine/ui/selectable.h"
+#include "ui/multi_object_toggle.h"
+
 #include "engine/meta/builder.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -112,6 +115,17 @@ void registerLayoutTypes(engine::meta::Registry& r) {
       .field("_vec", &TweenRotation::_vec)
       .component();
   ClassBuilder<HideNodes, engine::Behaviour>(r, "HideNodes").field("nodes", &HideNodes::nodes).component();
+
+  ClassBuilder<MultiObjectToggle, engine::Behaviour>(r, "MultiObjectToggle")
+      .field("SelectedIndex", &MultiObjectToggle::SelectedIndex)
+      .field("Selectables", &MultiObjectToggle::Selectables)
+      .field("OnSelected", &MultiObjectToggle::OnSelected)
+      .field("OnCheckSelect", &MultiObjectToggle::OnCheckSelect)
+      .field("curState", &MultiObjectToggle::curState)
+      .method("SetListener", &MultiObjectToggle::SetListener)
+      .method("Select", &MultiObjectToggle::Select, {arg("index")})
+      .method("clear", &MultiObjectToggle::clear)
+      .component();
 
   ClassBuilder<SceneAnimaCtrl, engine::Behaviour>(r, "SceneAnimaCtrl")
       .field("curtainAnimator", &SceneAnimaCtrl::curtainAnimator)
