@@ -8,6 +8,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/net/net_types.h"
 #include "net/register_types.h"
+#include "platform/register_types.h"
 #include "engine/content/template.h"
 #include "engine/meta/class.h"
 #include "engine/meta/script_api.h"
@@ -40,6 +41,7 @@ void registerModules() {
   registry.addModule("common", &orvel::registerCommonTypes);
   registry.addModule("cutscene.runtime", &orvel::registerCutsceneRuntimeTypes);
   registry.addModule("cutscene.curves", &orvel::registerCurveClipTypes);
+  registry.addModule("platform", &orvel::registerPlatformTypes);
 }
 
 }  // namespace orvel::player
