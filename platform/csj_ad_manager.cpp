@@ -5,6 +5,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "platform/main_thread.h"
 #include "platform/share_manager.h"
 
 namespace orvel {
@@ -88,6 +89,7 @@ CSJAdManager::~CSJAdManager() = default;
 
 void CSJAdManager::awake() {
   mainThreadId = std::this_thread::get_id();
+  PlatformMainThread::Instance();  // where handlers raised on SDK threads run
   guard_->owner = this;
 }
 
@@ -208,7 +210,10 @@ void CSJAdManager::LoadSplashAd(const std::string& SlotID, int SplashTime) {
       onSplashRendered(argObject(a, 0));
     } else if (m == "onSplashRenderFail") {
       engine::Log::info("OnSplashRenderFail: " + argString(a, 1) + " on main thread: " + flag(onMainThread()));
-      if (SplashAdRenderFail) SplashAdRenderFail(argInt(a, 0), argString(a, 1));  // on any thread
+      // Raised whatever thread reports it; the handler itself runs on the main thread.
+      PlatformMainThread::Run([code = argInt(a, 0), message = argString(a, 1)] {
+        if (SplashAdRenderFail) SplashAdRenderFail(code, message);
+      });
     } else if (m == "onSplashLoadFail") {
       engine::Log::info("OnSplashLoadFail: " + std::to_string(argInt(a, 0)) + " " + argString(a, 1) +
                         " on main thread: " + flag(onMainThread()));
@@ -720,32 +725,30 @@ void CSJAdManager::ClearAction() {
 
 using RVL = TobidListenerManager::RewardVideoAdListener;
 
-void RVL::onVideoAdLoadSuccess(const std::string&) {
-  if (RewardAdLoadFinish) RewardAdLoadFinish();
+// Every event is raised, whatever thread the SDK uses; the handlers run on the main thread.
+namespace {
+void raiseAction(std::function<void()>& handler) {
+  PlatformMainThread::Run([&handler] {
+    if (handler) handler();
+  });
 }
-void RVL::onVideoAdLoadFail(const std::string&, const std::string&) {
-  if (RewardAdOnError) RewardAdOnError();
-}
-void RVL::onVideoAdPlayStart(const std::string&) {
-  if (RewardOnAdShow) RewardOnAdShow();
-}
+}  // namespace
+
+void RVL::onVideoAdLoadSuccess(const std::string&) { raiseAction(RewardAdLoadFinish); }
+void RVL::onVideoAdLoadFail(const std::string&, const std::string&) { raiseAction(RewardAdOnError); }
+void RVL::onVideoAdPlayStart(const std::string&) { raiseAction(RewardOnAdShow); }
 void RVL::onVideoRewarded(const std::string&, bool rewarded) {
-  if (RewardAdVerifyReward) RewardAdVerifyReward(rewarded);
+  PlatformMainThread::Run([rewarded] {
+    if (RewardAdVerifyReward) RewardAdVerifyReward(rewarded);
+  });
 }
-void RVL::onVideoAdClosed(const std::string&) {
-  if (RewardAdOnClose) RewardAdOnClose();
-}
-void RVL::onVideoAdPlayEnd(const std::string&) {
-  if (RewardAdOnClose) RewardAdOnClose();
-}
-void RVL::onVideoAdSkipped(const std::string&) {
-  if (RewardAdOnClose) RewardAdOnClose();
-}
-void RVL::onVideoAdPlayError(const std::string&, const std::string&) {
-  if (RewardAdOnClose) RewardAdOnClose();
-}
+void RVL::onVideoAdClosed(const std::string&) { raiseAction(RewardAdOnClose); }
+void RVL::onVideoAdPlayEnd(const std::string&) { raiseAction(RewardAdOnClose); }
+void RVL::onVideoAdSkipped(const std::string&) { raiseAction(RewardAdOnClose); }
+void RVL::onVideoAdPlayError(const std::string&, const std::string&) { raiseAction(RewardAdOnClose); }
 
 std::shared_ptr<java::Proxy> RVL::MakeProxy(std::string_view interfaceName) {
+  PlatformMainThread::Instance();
   auto listener = std::make_shared<RVL>();
   return java::makeProxy(interfaceName, [listener](std::string_view m, const std::vector<Value>& a) -> Value {
     const std::string id = argString(a, 0);

@@ -127,8 +127,9 @@ class CSJAdManager : public engine::Behaviour {
   int nativeAdType_ = 0;
 };
 
-// The second ad SDK's rewarded-video listener: its class-wide handlers run on whatever thread the
-// SDK reports on.
+// The second ad SDK's rewarded-video listener: it relays every event, whatever thread the SDK
+// reports on, to its class-wide handlers, which run on the main thread (at once there, else at the
+// next frame). MakeProxy must be called on the main thread.
 class TobidListenerManager {
  public:
   class RewardVideoAdListener {

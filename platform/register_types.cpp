@@ -2,6 +2,7 @@
 
 #include "engine/meta/builder.h"
 #include "platform/csj_ad_manager.h"
+#include "platform/main_thread.h"
 #include "platform/profile.h"
 #include "platform/quick_sdk_handle.h"
 #include "platform/share_manager.h"
@@ -210,6 +211,7 @@ void registerPlatformTypes(engine::meta::Registry& r) {
       .staticMethod("OnForumDisappear", &TapTap::OnForumDisappear);
 
   ClassBuilder<QuickSDKHandle, engine::Behaviour>(r, "QuickSDKHandle").component();
+  ClassBuilder<PlatformMainThread, engine::Behaviour>(r, "PlatformMainThread").component();
   ClassBuilder<Profile, engine::Behaviour>(r, "Profile")
       .field("_systemInfo", &Profile::_systemInfo)
       .field("_debugOutput", &Profile::_debugOutput)

@@ -719,7 +719,10 @@ bool writeField(std::string_view className, jobject self, std::string_view name,
     return false;
   }
   if (fit(e, v, type) == 0) {
-    Log::error("Java field " + where + " of type " + type.name + " cannot take " + describe(v));
+    // The value itself stays out of the log: fields can hold credentials.
+    static const char* const kinds[] = {"null", "boolean", "int", "long", "float", "double", "String",
+                                        "Object", "String[]", "int[]", "Object[]"};
+    Log::error("Java field " + where + " of type " + type.name + " cannot take a " + kinds[v.index()]);
     return false;
   }
   const jvalue j = toJValue(e, v, type);

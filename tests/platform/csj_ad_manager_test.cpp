@@ -252,6 +252,26 @@ TEST_F(Ads, DisposeAdsForgetsEveryKind) {
                                                    "NativeAd.dispose(native0)"}));
 }
 
+TEST_F(Ads, ASplashRenderFailureFromAnSdkThreadReachesItsHandlerOnTheMainThread) {
+  std::vector<std::string> got;
+  std::thread::id seenOn;
+  CSJAdManager::SplashAdRenderFail = [&](int code, std::string message) {
+    got.push_back(std::to_string(code) + " " + message);
+    seenOn = std::this_thread::get_id();
+  };
+  ads_->LoadSplashAd("slot-s", 3000);
+  const java::Object listener = java::as<java::Object>(java::getStatic("com.pelk.ads.csj.AdNative", "lastSplashListener"));
+  ASSERT_TRUE(listener);
+  std::thread sdk([&] { java::call(listener, "onSplashRenderFail", {int32_t{-7}, std::string("render failed")}); });
+  sdk.join();
+  EXPECT_TRUE(got.empty()) << "the script VM is never entered from the SDK's thread";
+  step();
+  EXPECT_EQ(got, (std::vector<std::string>{"-7 render failed"}));
+  EXPECT_EQ(seenOn, std::this_thread::get_id());
+  java::call(listener, "onSplashRenderFail", {int32_t{1}, std::string("on main")});
+  EXPECT_EQ(got.size(), 2u) << "raised at once on the main thread, whatever the switch";
+}
+
 TEST_F(Ads, AListenerOutlivingTheManagerDoesNothing) {
   CSJAdManager::callbackOnMainThread = false;
   ads_->LoadRewardAd("r", "u", "", 0, 1, 1);
@@ -263,7 +283,7 @@ TEST_F(Ads, AListenerOutlivingTheManagerDoesNothing) {
   java::call(interaction, "onAdClose");
 }
 
-TEST_F(Ads, TheSecondSdksRewardListenerRelaysOnTheSdksThread) {
+TEST_F(Ads, TheSecondSdksRewardListenerRelaysToTheMainThreadInTheNextFrame) {
   using L = TobidListenerManager::RewardVideoAdListener;
   std::vector<std::string> got;
   std::thread::id seenOn;
@@ -289,10 +309,15 @@ TEST_F(Ads, TheSecondSdksRewardListenerRelaysOnTheSdksThread) {
     java::call(o, "onVideoAdClosed", {std::string("p")});
     java::call(o, "onVideoAdLoadFail", {std::string("p"), std::string("e")});
   });
-  const std::thread::id sdkId = sdk.get_id();
   sdk.join();
+  EXPECT_TRUE(got.empty()) << "script handlers never run on the SDK's thread";
+  step();
   EXPECT_EQ(got, (std::vector<std::string>{"load", "show", "reward yes", "close", "close", "close", "close", "error"}));
-  EXPECT_EQ(seenOn, sdkId);
+  EXPECT_EQ(seenOn, std::this_thread::get_id());
+  // Reported on the main thread, they run at once.
+  java::call(proxy->object(), "onVideoAdPlayStart", {std::string("p")});
+  EXPECT_EQ(got.back(), "show");
+  EXPECT_EQ(got.size(), 9u);
   L::RewardAdLoadFinish = L::RewardOnAdShow = L::RewardAdOnClose = L::RewardAdOnError = nullptr;
   L::RewardAdVerifyReward = nullptr;
 }

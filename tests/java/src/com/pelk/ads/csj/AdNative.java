@@ -31,6 +31,7 @@ public class AdNative {
     }
 
     public static int failNext;
+    public static SplashAdListener lastSplashListener;
     public static int nativeAdsToLoad = 1;
 
     private static boolean fail(boolean onCaller, java.util.function.BiConsumer<Integer, String> onError) {
@@ -72,6 +73,7 @@ public class AdNative {
 
     public void loadSplashAd(AdSlot slot, SplashAdListener l, int timeout, boolean callbackOnMainThread) {
         Calls.record("AdNative", "loadSplashAd", slot, timeout, callbackOnMainThread);
+        lastSplashListener = l;
         if (fail(callbackOnMainThread, l::onSplashLoadFail)) return;
         SplashAd ad = new SplashAd(callbackOnMainThread);
         AdSdk.deliver(callbackOnMainThread, () -> l.onSplashRenderSuccess(ad));
