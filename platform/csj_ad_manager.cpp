@@ -98,7 +98,7 @@ void CSJAdManager::onDestroy() {
     std::lock_guard lock(guard_->life);
     guard_->owner = nullptr;
   }
-  std::vector<std::shared_ptr<java::Proxy>> listeners;
+  std::map<std::string, std::shared_ptr<java::Proxy>> listeners;
   {
     std::lock_guard lock(guard_->fields);
     listeners.swap(listeners_);
@@ -150,7 +150,8 @@ std::optional<java::Object> CSJAdManager::newSlot(const std::string& codeId) {
   return slot;
 }
 
-std::shared_ptr<java::Proxy> CSJAdManager::listen(const std::string& interfaceName, java::ProxyHandler handler) {
+std::shared_ptr<java::Proxy> CSJAdManager::listen(const std::string& role, const std::string& interfaceName,
+                                                  java::ProxyHandler handler) {
   std::shared_ptr<Guard> guard = guard_;
   auto proxy = java::makeProxy(interfaceName, [guard, handler = std::move(handler)](
                                                   std::string_view method, const std::vector<Value>& args) -> Value {
@@ -163,8 +164,9 @@ std::shared_ptr<java::Proxy> CSJAdManager::listen(const std::string& interfaceNa
     return handler(method, args);
   });
   if (proxy) {
+    // One listener per role: a new load or show replaces the one its forgotten ad had.
     std::lock_guard lock(guard_->fields);
-    listeners_.push_back(proxy);
+    listeners_[role] = proxy;
   }
   return proxy;
 }
@@ -184,7 +186,7 @@ void CSJAdManager::logMediaExtra(const java::Object& ad) {
 
 void CSJAdManager::InitSdk(const std::string& ios_appid) {
   if (!platformJavaBridge("CSJAdManager")) return;
-  auto done = listen(kInitCallback, [](std::string_view, const std::vector<Value>& a) -> Value {
+  auto done = listen("init", kInitCallback, [](std::string_view, const std::vector<Value>& a) -> Value {
     engine::Log::info(std::string("`````````````````初始化``````") + flag(argBool(a, 0)) + "-----" + argString(a, 1));
     return {};
   });
@@ -205,7 +207,7 @@ void CSJAdManager::LoadSplashAd(const std::string& SlotID, int SplashTime) {
   setSlot(*slot, "expressHeight", static_cast<float>(mSplashExpressHeightDp));
   setSlot(*slot, "imageWidth", int32_t{width});
   setSlot(*slot, "imageHeight", int32_t{height});
-  auto l = listen(kSplashListener, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto l = listen("splash.load", kSplashListener, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     if (m == "onSplashRenderSuccess") {
       onSplashRendered(argObject(a, 0));
     } else if (m == "onSplashRenderFail") {
@@ -236,7 +238,7 @@ void CSJAdManager::onSplashRendered(const java::Object& ad) {
     splashAd = ad;
   }
   if (java::as<int32_t>(java::call(ad, "getInteractionType")) == 4) engine::Log::info("splash is download type ");
-  auto l = listen(kSplashInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto l = listen("splash.interaction", kSplashInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     onSplashEvent(m, a);
     return {};
   });
@@ -281,7 +283,7 @@ void CSJAdManager::LoadNativeAdBannerOrIntersititialAd(const std::string& SlotID
   setSlot(*slot, "nativeAdType", int32_t{NativeAdType == 0 ? kTypeBanner : kTypeInteraction});
   setSlot(*slot, "adCount", int32_t{1});
   const int type = NativeAdType;
-  auto l = listen(kNativeListener, [this, type](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto l = listen("native.load", kNativeListener, [this, type](std::string_view m, const std::vector<Value>& a) -> Value {
     if (m == "onError") {
       engine::Log::info("OnNativeAdError: " + std::to_string(argInt(a, 0)) + " " + argString(a, 1) +
                         " on main thread: " + flag(onMainThread()));
@@ -310,7 +312,7 @@ void CSJAdManager::ShowNativeBannerAdOrIntersititialAd(int width, int height, in
     return;
   }
   java::Object manager = javaManager(&CSJAdManager::nativeManager_, kNativeManager);
-  auto l = listen(kNativeInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto l = listen("native.interaction", kNativeInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     onNativeEvent(m, a);
     return {};
   });
@@ -367,7 +369,7 @@ void CSJAdManager::loadReward(const std::string& slotID, const std::string& user
   setSlot(*slot, "userId", userId);
   setSlot(*slot, "mediaExtra", extraInfo);
   setSlot(*slot, "orientation", int32_t{OrientationType == 0 ? kHorizontal : kVertical});
-  auto l = listen(kRewardListener, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto l = listen("reward.load", kRewardListener, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     if (m == "onRewardVideoAdLoad") {
       onRewardLoaded(argObject(a, 0));
     } else if (m == "onError") {
@@ -382,19 +384,19 @@ void CSJAdManager::loadReward(const std::string& slotID, const std::string& user
 void CSJAdManager::onRewardLoaded(const java::Object& ad) {
   engine::Log::info(std::string("OnRewardVideoAdLoad on main thread: ") + flag(onMainThread()));
   logMediaExtra(ad);
-  auto interaction = listen(kRewardInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto interaction = listen("reward.interaction", kRewardInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     onRewardEvent(m, a, false);
     return {};
   });
-  auto again = listen(kRewardInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto again = listen("reward.again", kRewardInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     onRewardEvent(m, a, true);
     return {};
   });
-  auto download = listen(kDownloadListener, [](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto download = listen("reward.download", kDownloadListener, [](std::string_view m, const std::vector<Value>& a) -> Value {
     engine::Log::info("download " + std::string(m) + (a.size() > 1 ? " " + java::describe(a[1]) : std::string()));
     return {};
   });
-  auto controller = listen(kPlayAgainController, [](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto controller = listen("reward.controller", kPlayAgainController, [](std::string_view m, const std::vector<Value>& a) -> Value {
     if (m == "getPlayAgainCondition") {
       mNextPlayAgainCount = argInt(a, 0);
       java::call(argObject(a, 1), "onConditionReturn",
@@ -466,16 +468,16 @@ void CSJAdManager::LoadFullScreenVideoAd(const std::string& slotID, int Orientat
   setSlot(*slot, "imageWidth", int32_t{width});
   setSlot(*slot, "imageHeight", int32_t{height});
   setSlot(*slot, "orientation", int32_t{OrientationType == 0 ? kHorizontal : kVertical});
-  auto l = listen(kFullScreenListener, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto l = listen("fullscreen.load", kFullScreenListener, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     if (m == "onFullScreenVideoAdLoad") {
       const java::Object ad = argObject(a, 0);
       engine::Log::info(std::string("OnFullScreenVideoAdLoad on main thread: ") + flag(onMainThread()));
       logMediaExtra(ad);
-      auto interaction = listen(kFullScreenInteraction, [this](std::string_view m2, const std::vector<Value>&) -> Value {
+      auto interaction = listen("fullscreen.interaction", kFullScreenInteraction, [this](std::string_view m2, const std::vector<Value>&) -> Value {
         onFullScreenEvent(m2);
         return {};
       });
-      auto download = listen(kDownloadListener, [](std::string_view m2, const std::vector<Value>&) -> Value {
+      auto download = listen("fullscreen.download", kDownloadListener, [](std::string_view m2, const std::vector<Value>&) -> Value {
         engine::Log::info("download " + std::string(m2));
         return {};
       });
@@ -562,7 +564,7 @@ void CSJAdManager::loadExpress(const std::string& slotID, int kind, float width,
   setSlot(*slot, "imageHeight", int32_t{1920});
   setSlot(*slot, "adCount", int32_t{count});
   if (horizontal) setSlot(*slot, "orientation", int32_t{kHorizontal});
-  auto l = listen(kExpressListener, [this, kind](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto l = listen("express.load" + std::to_string(kind), kExpressListener, [this, kind](std::string_view m, const std::vector<Value>& a) -> Value {
     if (m == "onExpressAdLoad") {
       const auto* ads = a.empty() ? nullptr : std::get_if<std::vector<java::Object>>(&a[0]);
       onExpressLoaded(kind, ads ? *ads : std::vector<java::Object>{});
@@ -583,11 +585,11 @@ void CSJAdManager::onExpressLoaded(int kind, const std::vector<java::Object>& ad
     this->*expressSlot(kind) = ads.front();
   }
   if (kind == 0) {
-    auto interaction = listen(kExpressInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+    auto interaction = listen("express0.interaction", kExpressInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
       onExpressEvent(0, m, a);
       return {};
     });
-    auto download = listen(kDownloadListener, [](std::string_view m, const std::vector<Value>&) -> Value {
+    auto download = listen("express0.download", kDownloadListener, [](std::string_view m, const std::vector<Value>&) -> Value {
       engine::Log::info("download " + std::string(m));
       return {};
     });
@@ -629,15 +631,15 @@ void CSJAdManager::ShowExpressBannerAd(int intervalTime, float x, float y) {
   }
   const int32_t interval = intervalTime <= 0 ? 30000 : intervalTime * 1000;
   java::call(ad, "setSlideIntervalTime", {interval});
-  auto interaction = listen(kExpressInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto interaction = listen("express1.interaction", kExpressInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     onExpressEvent(1, m, a);
     return {};
   });
-  auto dislike = listen(kExpressDislike, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto dislike = listen("express1.dislike", kExpressDislike, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     onExpressEvent(1, m, a);
     return {};
   });
-  auto download = listen(kDownloadListener, [](std::string_view, const std::vector<Value>&) -> Value { return {}; });
+  auto download = listen("express1.download", kDownloadListener, [](std::string_view, const std::vector<Value>&) -> Value { return {}; });
   if (interaction) java::call(ad, "setExpressInteractionListener", {interaction->object()});
   if (dislike) java::call(ad, "setDislikeCallback", {activity(), dislike->object()});
   if (download) java::call(ad, "setDownloadListener", {download->object()});
@@ -655,11 +657,11 @@ void CSJAdManager::ShowExpressInterstitialAd(float x, float y) {
     engine::Log::error(kNotLoaded);
     return;
   }
-  auto interaction = listen(kExpressInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto interaction = listen("express2.interaction", kExpressInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     onExpressEvent(2, m, a);
     return {};
   });
-  auto download = listen(kDownloadListener, [](std::string_view, const std::vector<Value>&) -> Value { return {}; });
+  auto download = listen("express2.download", kDownloadListener, [](std::string_view, const std::vector<Value>&) -> Value { return {}; });
   if (interaction) java::call(ad, "setExpressInteractionListener", {interaction->object()});
   if (download) java::call(ad, "setDownloadListener", {download->object()});
   java::call(ad, "showExpressAd", {activity(), x, y});
@@ -676,15 +678,15 @@ void CSJAdManager::ShowExpressFeedAd(float x, float y) {
     engine::Log::error(kNotLoaded);
     return;
   }
-  auto interaction = listen(kExpressInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto interaction = listen("express0.interaction", kExpressInteraction, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     onExpressEvent(0, m, a);
     return {};
   });
-  auto dislike = listen(kExpressDislike, [this](std::string_view m, const std::vector<Value>& a) -> Value {
+  auto dislike = listen("express0.dislike", kExpressDislike, [this](std::string_view m, const std::vector<Value>& a) -> Value {
     onExpressEvent(0, m, a);
     return {};
   });
-  auto download = listen(kDownloadListener, [](std::string_view, const std::vector<Value>&) -> Value { return {}; });
+  auto download = listen("express0.download", kDownloadListener, [](std::string_view, const std::vector<Value>&) -> Value { return {}; });
   if (interaction) java::call(ad, "setExpressInteractionListener", {interaction->object()});
   if (dislike) java::call(ad, "setDislikeCallback", {activity(), dislike->object()});
   if (download) java::call(ad, "setDownloadListener", {download->object()});

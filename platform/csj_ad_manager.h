@@ -4,6 +4,7 @@
 // event handler runs only when the SDK delivers the event on the main thread; whether it does is
 // the class-wide switch passed with every load.
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -100,7 +101,8 @@ class CSJAdManager : public engine::Behaviour {
   engine::java::Object javaManager(engine::java::Object CSJAdManager::*slot, const char* className);
   engine::java::Object adNative();
   std::optional<engine::java::Object> newSlot(const std::string& codeId);
-  std::shared_ptr<engine::java::Proxy> listen(const std::string& interfaceName, engine::java::ProxyHandler handler);
+  std::shared_ptr<engine::java::Proxy> listen(const std::string& role, const std::string& interfaceName,
+                                              engine::java::ProxyHandler handler);
   void loadReward(const std::string& slotID, const std::string& userId, const std::string& extraInfo,
                   int OrientationType, int width, int height);
   void showReward();
@@ -123,7 +125,7 @@ class CSJAdManager : public engine::Behaviour {
 
   std::shared_ptr<Guard> guard_;
   engine::java::Object activity_, adNative_, splashManager_, nativeManager_;
-  std::vector<std::shared_ptr<engine::java::Proxy>> listeners_;
+  std::map<std::string, std::shared_ptr<engine::java::Proxy>> listeners_;
   int nativeAdType_ = 0;
 };
 
