@@ -3,10 +3,13 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/clip.h"
 #include "engine/anim/curve.h"
+#include "engine/anim/legacy_animation.h"
+#include "engine/anim/particle_system.h"
 #include "engine/content/resources.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/meta/builder.h"
+#include "engine/render/render_types.h"
 
 namespace engine {
 
@@ -75,6 +78,127 @@ void registerAnimator(meta::Registry& r) {
       .component();
 }
 
+void registerLegacyAnimation(meta::Registry& r) {
+  ClassBuilder<AnimationState, Object>(r, "engine.AnimationState")
+      .property("clip", &AnimationState::clip)
+      .property("length", &AnimationState::length)
+      .property("time", &AnimationState::time, &AnimationState::setTime)
+      .property("normalizedTime", &AnimationState::normalizedTime, &AnimationState::setNormalizedTime)
+      .property("speed", &AnimationState::speed, &AnimationState::setSpeed)
+      .property("enabled", &AnimationState::enabled, &AnimationState::setEnabled)
+      .property("weight", &AnimationState::weight, &AnimationState::setWeight)
+      .property("wrapMode", &AnimationState::wrapMode, &AnimationState::setWrapMode);
+  ClassBuilder<Animation, Behaviour>(r, "engine.Animation")
+      .property("clip", &Animation::clip, &Animation::setClip)
+      .property("clips", &Animation::clips, &Animation::setClips)
+      .property("playAutomatically", &Animation::playAutomatically, &Animation::setPlayAutomatically)
+      .property("wrapMode", &Animation::wrapMode, &Animation::setWrapMode)
+      .property("isPlaying", &Animation::isPlaying)
+      .property("states", &Animation::states)
+      .method("Play", static_cast<bool (Animation::*)(const std::string&)>(&Animation::Play), {arg("animation")})
+      .method("Play", static_cast<bool (Animation::*)()>(&Animation::Play))
+      .method("Stop", static_cast<void (Animation::*)(const std::string&)>(&Animation::Stop), {arg("name")})
+      .method("Stop", static_cast<void (Animation::*)()>(&Animation::Stop))
+      .method("Rewind", static_cast<void (Animation::*)(const std::string&)>(&Animation::Rewind), {arg("name")})
+      .method("Rewind", static_cast<void (Animation::*)()>(&Animation::Rewind))
+      .method("IsPlaying", &Animation::IsPlaying, {arg("name")})
+      .method("Sample", &Animation::Sample)
+      .method("AddClip", &Animation::AddClip, {arg("clip"), arg("newName")})
+      .method("RemoveClip", &Animation::RemoveClip, {arg("clipName")})
+      .method("GetClipCount", &Animation::GetClipCount)
+      .method("GetState", &Animation::GetState, {arg("name")})
+      .component();
+}
+
+void registerParticles(meta::Registry& r) {
+  meta::enumeration<ParticleSystemStopBehavior>(r, "engine.ParticleSystemStopBehavior",
+                                                {{"StopEmittingAndClear", 0}, {"StopEmitting", 1}});
+  meta::enumeration<ParticleSystemScalingMode>(r, "engine.ParticleSystemScalingMode",
+                                               {{"Hierarchy", 0}, {"Local", 1}, {"Shape", 2}});
+  meta::enumeration<ParticleSystemSimulationSpace>(r, "engine.ParticleSystemSimulationSpace",
+                                                   {{"Local", 0}, {"World", 1}});
+  meta::enumeration<ParticleSystemShapeType>(r, "engine.ParticleSystemShapeType",
+                                             {{"Sphere", 0}, {"Cone", 4}, {"Box", 5}, {"Circle", 10}});
+  using PS = ParticleSystem;
+  ClassBuilder<PS, Component>(r, "engine.ParticleSystem")
+      .property("main", [](const PS& p) { return p.main(); }, &PS::setMain)
+      .property("emission", [](const PS& p) { return p.emission(); }, &PS::setEmission)
+      .property("shape", [](const PS& p) { return p.shape(); }, &PS::setShape)
+      .property("rotationOverLifetime", [](const PS& p) { return p.rotationOverLifetime(); },
+                &PS::setRotationOverLifetime)
+      .property("randomSeed", &PS::randomSeed, &PS::setRandomSeed)
+      .property("isPlaying", &PS::isPlaying)
+      .property("isPaused", &PS::isPaused)
+      .property("isStopped", &PS::isStopped)
+      .property("isEmitting", &PS::isEmitting)
+      .property("time", &PS::time)
+      .property("particleCount", &PS::particleCount)
+      .method("Play", &PS::Play, {arg("withChildren", true)})
+      .method("Pause", &PS::Pause, {arg("withChildren", true)})
+      .method("Stop", &PS::Stop,
+              {arg("withChildren", true), arg("stopBehavior", ParticleSystemStopBehavior::StopEmitting)})
+      .method("Clear", &PS::Clear, {arg("withChildren", true)})
+      .method("Simulate", &PS::Simulate,
+              {arg("t"), arg("withChildren", true), arg("restart", true), arg("fixedTimeStep", true)})
+      .method("Emit", &PS::Emit, {arg("count")})
+      .method("GetParticles", &PS::GetParticles)
+      .component();
+  using Main = ParticleSystemMainModule;
+  ClassBuilder<Main>(r, "engine.ParticleSystem.MainModule")
+      .constructor<>()
+      .field("duration", &Main::duration)
+      .field("loop", &Main::loop)
+      .field("startDelay", &Main::startDelay)
+      .field("startLifetime", &Main::startLifetime)
+      .field("startSpeed", &Main::startSpeed)
+      .field("startSize", &Main::startSize)
+      .field("startRotation", &Main::startRotation)
+      .field("startRotationMultiplier", &Main::startRotationMultiplier)
+      .field("startColor", &Main::startColor)
+      .field("gravityModifier", &Main::gravityModifier)
+      .field("simulationSpeed", &Main::simulationSpeed)
+      .field("useUnscaledTime", &Main::useUnscaledTime)
+      .field("playOnAwake", &Main::playOnAwake)
+      .field("maxParticles", &Main::maxParticles)
+      .field("scalingMode", &Main::scalingMode)
+      .field("simulationSpace", &Main::simulationSpace);
+  ClassBuilder<ParticleSystemBurst>(r, "engine.ParticleSystem.Burst")
+      .constructor<>()
+      .field("time", &ParticleSystemBurst::time)
+      .field("count", &ParticleSystemBurst::count);
+  using Emission = ParticleSystemEmissionModule;
+  ClassBuilder<Emission>(r, "engine.ParticleSystem.EmissionModule")
+      .constructor<>()
+      .field("enabled", &Emission::enabled)
+      .field("rateOverTime", &Emission::rateOverTime)
+      .field("bursts", &Emission::bursts);
+  using Shape = ParticleSystemShapeModule;
+  ClassBuilder<Shape>(r, "engine.ParticleSystem.ShapeModule")
+      .constructor<>()
+      .field("enabled", &Shape::enabled)
+      .field("shapeType", &Shape::shapeType)
+      .field("radius", &Shape::radius)
+      .field("angle", &Shape::angle)
+      .field("scale", &Shape::scale);
+  using Rot = ParticleSystemRotationOverLifetimeModule;
+  ClassBuilder<Rot>(r, "engine.ParticleSystem.RotationOverLifetimeModule")
+      .constructor<>()
+      .field("enabled", &Rot::enabled)
+      .field("xMultiplier", &Rot::xMultiplier)
+      .field("yMultiplier", &Rot::yMultiplier)
+      .field("zMultiplier", &Rot::zMultiplier);
+  ClassBuilder<Particle>(r, "engine.ParticleSystem.Particle")
+      .constructor<>()
+      .field("position", &Particle::position)
+      .field("velocity", &Particle::velocity)
+      .field("startLifetime", &Particle::startLifetime)
+      .field("remainingLifetime", &Particle::remainingLifetime)
+      .field("startSize", &Particle::startSize)
+      .field("rotation", &Particle::rotation)
+      .field("startColor", &Particle::startColor);
+  ClassBuilder<ParticleSystemRenderer, Renderer>(r, "engine.ParticleSystemRenderer").component();
+}
+
 }  // namespace
 
 void registerAnimLoaders() {
@@ -87,6 +211,7 @@ void registerAnimLoaders() {
 }
 
 void registerAnimTypes(meta::Registry& r) {
+  registerRenderTypes(r);  // renderers are the base of the particle and skeleton renderers
 
   ClassBuilder<Keyframe>(r, "engine.Keyframe")
       .constructor<>()
@@ -117,6 +242,8 @@ void registerAnimTypes(meta::Registry& r) {
 
   registerClips(r);
   registerAnimator(r);
+  registerLegacyAnimation(r);
+  registerParticles(r);
   registerAnimLoaders();
 }
 

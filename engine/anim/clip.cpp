@@ -60,10 +60,10 @@ bool AnimationClip::SetCurve(std::string path, std::string property, AnimationCu
   return true;
 }
 
-float AnimationClip::clipTime(double stateTime) const {
+float AnimationClip::clipTime(double stateTime, bool loop) const {
   if (length_ <= 0.0f) return 0.0f;
   if (stateTime <= 0) return 0.0f;
-  if (loop_) return static_cast<float>(std::fmod(stateTime, static_cast<double>(length_)));
+  if (loop) return static_cast<float>(std::fmod(stateTime, static_cast<double>(length_)));
   return static_cast<float>(std::min(stateTime, static_cast<double>(length_)));
 }
 
@@ -107,11 +107,11 @@ void AnimationClip::SampleOn(Transform* root, float time) const {
   }
 }
 
-void AnimationClip::eventsPassed(double from, double to, bool includeFrom,
+void AnimationClip::eventsPassed(double from, double to, bool includeFrom, bool loop,
                                  const std::function<void(const AnimationEvent&)>& fire) const {
   if (events_.empty() || to < from) return;
   auto inWindow = [&](double t) { return (t > from || (includeFrom && t == from)) && t <= to; };
-  if (!loop_ || length_ <= 0.0f) {
+  if (!loop || length_ <= 0.0f) {
     for (const AnimationEvent& e : events_) {
       if (inWindow(e.time)) fire(e);
     }

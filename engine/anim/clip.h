@@ -81,13 +81,19 @@ class AnimationClip : public Object {
   void SampleOn(Transform* root, float time) const;
 
   // The clip time a play head at `stateTime` shows: wrapped when looping, held at the end otherwise.
-  float clipTime(double stateTime) const;
+  float clipTime(double stateTime) const { return clipTime(stateTime, loop_); }
+  float clipTime(double stateTime, bool loop) const;
 
   // Calls `fire` for each event a play head moving from `from` to `to` (state time, from <= to)
   // passes: an event at time t fires when t lies in (from, to], or at `from` itself when
   // `includeFrom` (the first step of a state just entered). Looping clips repeat their events
   // every length, so an event at 0 fires again at each wrap; a one-shot clip's fire once.
-  void eventsPassed(double from, double to, bool includeFrom, const std::function<void(const AnimationEvent&)>& fire) const;
+  void eventsPassed(double from, double to, bool includeFrom, const std::function<void(const AnimationEvent&)>& fire) const {
+    eventsPassed(from, to, includeFrom, loop_, fire);
+  }
+  // The same with the wrap given by the player (a legacy state's wrap mode).
+  void eventsPassed(double from, double to, bool includeFrom, bool loop,
+                    const std::function<void(const AnimationEvent&)>& fire) const;
 
   // The parsed clip, or null with `error` set ("where: what").
   static std::shared_ptr<AnimationClip> fromJsonText(std::string_view text, std::string_view fileName,

@@ -65,6 +65,16 @@ class AnimFixture : public ::testing::Test {
     content::Resources::setRoot(".");
   }
 
+  // Steps the world through `seconds` in frames of at most 0.25 s (a frame never runs more
+  // than a third of a second of game time).
+  void run(float seconds) {
+    while (seconds > 1e-6f) {
+      const float s = seconds < 0.25f ? seconds : 0.25f;
+      world.step(s);
+      seconds -= s;
+    }
+  }
+
   World world;
   LogCapture log;
 };
