@@ -5,6 +5,8 @@
 #include "engine/anim/curve.h"
 #include "engine/anim/legacy_animation.h"
 #include "engine/anim/particle_system.h"
+#include "engine/anim/skeleton.h"
+#include "engine/anim/skeleton_animation.h"
 #include "engine/content/resources.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -199,6 +201,115 @@ void registerParticles(meta::Registry& r) {
   ClassBuilder<ParticleSystemRenderer, Renderer>(r, "engine.ParticleSystemRenderer").component();
 }
 
+void registerSkeletons(meta::Registry& r) {
+  ClassBuilder<SkeletonEvent>(r, "engine.SkeletonEvent")
+      .constructor<>()
+      .field("time", &SkeletonEvent::time)
+      .field("name", &SkeletonEvent::name)
+      .field("intValue", &SkeletonEvent::intValue)
+      .field("floatValue", &SkeletonEvent::floatValue)
+      .field("stringValue", &SkeletonEvent::stringValue);
+  ClassBuilder<RegionAttachment, Object>(r, "engine.RegionAttachment")
+      .field("x", &RegionAttachment::x)
+      .field("y", &RegionAttachment::y)
+      .field("rotation", &RegionAttachment::rotation)
+      .field("scaleX", &RegionAttachment::scaleX)
+      .field("scaleY", &RegionAttachment::scaleY)
+      .field("width", &RegionAttachment::width)
+      .field("height", &RegionAttachment::height)
+      .field("color", &RegionAttachment::color)
+      .property("regionName", [](const RegionAttachment& a) { return a.regionName; });
+  ClassBuilder<Skin, Object>(r, "engine.Skin")
+      .method("GetAttachment", &Skin::GetAttachment, {arg("slotIndex"), arg("name")});
+  ClassBuilder<SkeletonClip, Object>(r, "engine.SkeletonClip")
+      .property("duration", &SkeletonClip::duration)
+      .property("events", &SkeletonClip::events);
+  ClassBuilder<SkeletonData, Object>(r, "engine.SkeletonData")
+      .property("skins", &SkeletonData::skins)
+      .property("animations", &SkeletonData::animations)
+      .property("defaultSkin", &SkeletonData::defaultSkin)
+      .property("texture", &SkeletonData::texture)
+      .method("FindSkin", &SkeletonData::FindSkin, {arg("skinName")})
+      .method("FindAnimation", &SkeletonData::FindAnimation, {arg("animationName")})
+      .method("FindBoneIndex", &SkeletonData::FindBoneIndex, {arg("boneName")})
+      .method("FindSlotIndex", &SkeletonData::FindSlotIndex, {arg("slotName")});
+  ClassBuilder<Bone, Object>(r, "engine.Bone")
+      .property("parent", &Bone::parent)
+      .field("x", &Bone::x)
+      .field("y", &Bone::y)
+      .field("rotation", &Bone::rotation)
+      .field("scaleX", &Bone::scaleX)
+      .field("scaleY", &Bone::scaleY)
+      .property("worldX", [](const Bone& b) { return b.worldX; })
+      .property("worldY", [](const Bone& b) { return b.worldY; })
+      .property("worldRotationX", &Bone::worldRotationX)
+      .property("worldScaleX", &Bone::worldScaleX)
+      .property("worldScaleY", &Bone::worldScaleY)
+      .method("SetToSetupPose", &Bone::SetToSetupPose)
+      .method("LocalToWorld", &Bone::LocalToWorld, {arg("local")});
+  ClassBuilder<Slot, Object>(r, "engine.Slot")
+      .property("bone", &Slot::bone)
+      .property("attachment", &Slot::attachment)
+      .field("color", &Slot::color);
+  ClassBuilder<Skeleton, Object>(r, "engine.Skeleton")
+      .property("data", &Skeleton::data)
+      .property("skin", &Skeleton::skin)
+      .property("rootBone", &Skeleton::rootBone)
+      .field("color", &Skeleton::color)
+      .field("x", &Skeleton::x)
+      .field("y", &Skeleton::y)
+      .field("scaleX", &Skeleton::scaleX)
+      .field("scaleY", &Skeleton::scaleY)
+      .method("FindBone", &Skeleton::FindBone, {arg("boneName")})
+      .method("FindSlot", &Skeleton::FindSlot, {arg("slotName")})
+      .method("FindSlotIndex", &Skeleton::FindSlotIndex, {arg("slotName")})
+      .method("SetSkin", static_cast<bool (Skeleton::*)(std::string_view)>(&Skeleton::SetSkin), {arg("skinName")})
+      .method("SetSkin", static_cast<void (Skeleton::*)(Skin*)>(&Skeleton::SetSkin), {arg("newSkin")})
+      .method("GetAttachment", &Skeleton::GetAttachment, {arg("slotIndex"), arg("attachmentName")})
+      .method("SetAttachment", &Skeleton::SetAttachment, {arg("slotName"), arg("attachmentName")})
+      .method("SetToSetupPose", &Skeleton::SetToSetupPose)
+      .method("SetBonesToSetupPose", &Skeleton::SetBonesToSetupPose)
+      .method("SetSlotsToSetupPose", &Skeleton::SetSlotsToSetupPose)
+      .method("UpdateWorldTransform", &Skeleton::UpdateWorldTransform);
+  ClassBuilder<TrackEntry, Object>(r, "engine.TrackEntry")
+      .property("animation", &TrackEntry::animation)
+      .property("trackIndex", &TrackEntry::trackIndex)
+      .property("loop", &TrackEntry::loop, &TrackEntry::setLoop)
+      .property("trackTime", &TrackEntry::trackTime, &TrackEntry::setTrackTime)
+      .property("animationTime", &TrackEntry::animationTime)
+      .property("mixDuration", &TrackEntry::mixDuration)
+      .field("timeScale", &TrackEntry::timeScale)
+      .method("IsComplete", &TrackEntry::IsComplete);
+  using State = SkeletonAnimationState;
+  ClassBuilder<State, Object>(r, "engine.SkeletonAnimationState")
+      .field("timeScale", &State::timeScale)
+      .field("defaultMix", &State::defaultMix)
+      .field("onEvent", &State::onEvent)
+      .field("onComplete", &State::onComplete)
+      .method("SetAnimation", &State::SetAnimation, {arg("trackIndex"), arg("animationName"), arg("loop")})
+      .method("GetCurrent", &State::GetCurrent, {arg("trackIndex")})
+      .method("ClearTrack", &State::ClearTrack, {arg("trackIndex")})
+      .method("ClearTracks", &State::ClearTracks)
+      .method("Update", &State::Update, {arg("delta")})
+      .method("Apply", &State::Apply, {arg("skeleton")});
+  using SA = SkeletonAnimation;
+  ClassBuilder<SA, Behaviour>(r, "engine.SkeletonAnimation")
+      .property("skeletonDataAsset", &SA::skeletonDataAsset, &SA::setSkeletonDataAsset)
+      .property("initialSkinName", &SA::initialSkinName, &SA::setInitialSkinName)
+      .property("loop", &SA::loop, &SA::setLoop)
+      .property("timeScale", &SA::timeScale, &SA::setTimeScale)
+      .property("pause", &SA::pause, &SA::setPause)
+      .property("AnimationName", &SA::AnimationName, &SA::setAnimationName)
+      .property("valid", &SA::valid)
+      .property("skeleton", &SA::skeleton)
+      .property("state", &SA::state)
+      .property("AnimationState", &SA::state)
+      .method("Initialize", &SA::Initialize, {arg("overwrite", false)})
+      .method("Update", &SA::Update, {arg("deltaTime")})
+      .method("LateUpdate", &SA::LateUpdate)
+      .component();
+}
+
 }  // namespace
 
 void registerAnimLoaders() {
@@ -207,6 +318,9 @@ void registerAnimLoaders() {
   });
   content::Resources::registerLoader(".controller", [](const std::filesystem::path& file, std::string* error) {
     return std::static_pointer_cast<Object>(AnimatorController::loadFile(file, error));
+  });
+  content::Resources::registerLoader(".skeleton", [](const std::filesystem::path& file, std::string* error) {
+    return std::static_pointer_cast<Object>(SkeletonData::loadFile(file, error));
   });
 }
 
@@ -244,6 +358,7 @@ void registerAnimTypes(meta::Registry& r) {
   registerAnimator(r);
   registerLegacyAnimation(r);
   registerParticles(r);
+  registerSkeletons(r);
   registerAnimLoaders();
 }
 

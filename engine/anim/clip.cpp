@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/anim_json.h"
+#include "engine/anim/event_window.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/meta/value.h"
@@ -109,28 +110,7 @@ void AnimationClip::SampleOn(Transform* root, float time) const {
 
 void AnimationClip::eventsPassed(double from, double to, bool includeFrom, bool loop,
                                  const std::function<void(const AnimationEvent&)>& fire) const {
-  if (events_.empty() || to < from) return;
-  auto inWindow = [&](double t) { return (t > from || (includeFrom && t == from)) && t <= to; };
-  if (!loop || length_ <= 0.0f) {
-    for (const AnimationEvent& e : events_) {
-      if (inWindow(e.time)) fire(e);
-    }
-    return;
-  }
-  const double length = length_;
-  // A step over many cycles fires each cycle's events; a runaway step is capped so that a tiny
-  // clip cannot stall the frame.
-  constexpr double kMaxCycles = 1000;
-  double first = std::floor(from / length);
-  double last = std::floor(to / length);
-  if (last - first > kMaxCycles) first = last - kMaxCycles;
-  for (double cycle = first; cycle <= last; ++cycle) {
-    for (const AnimationEvent& e : events_) {
-      // An event placed past the end of a looping clip fires at its end, once per cycle.
-      const double t = cycle * length + std::min(static_cast<double>(e.time), length);
-      if (inWindow(t)) fire(e);
-    }
-  }
+  anim_detail::eventsInWindow(events_, length_, loop, from, to, includeFrom, fire);
 }
 
 bool deliverAnimationEvent(SceneObject* target, const AnimationEvent& event) {
