@@ -9,7 +9,7 @@
 namespace orvel {
 namespace {
 
-using engine::Input;
+namespace Input = engine::Input;
 using engine::Vector2;
 using Log = std::vector<std::string>;
 

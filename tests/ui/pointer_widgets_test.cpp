@@ -7,7 +7,7 @@
 namespace orvel {
 namespace {
 
-using engine::Input;
+namespace Input = engine::Input;
 using engine::Vector2;
 using engine::Vector3;
 

@@ -1,13 +1,15 @@
-#include "engine/ui/input.h"
+#include "engine/core/pointer_input.h"
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 #include <optional>
 #include <set>
 
 #include "engine/core/application.h"
 #include "engine/core/world.h"
 
-namespace engine {
+namespace engine::Input {
 
 namespace {
 
@@ -23,25 +25,36 @@ struct State {
   bool mouseSeen = false;
   int frame = -1;
   double lastTime = 0;
+  const World* world = nullptr;
 };
+
+void step(double now, float dt);
 
 State& state() {
   static State s;
+  // A new world starts without touches.
+  World* world = World::currentOrNull();
+  if (s.world != world) {
+    auto supported = s.touchSupported;
+    s = State();
+    s.touchSupported = supported;
+    s.world = world;
+  }
   return s;
 }
 
 }  // namespace
 
-bool Input::touchSupported() {
+bool touchSupported() {
   State& s = state();
   if (s.touchSupported) return *s.touchSupported;
   const RuntimePlatform p = Application::platform();
   return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
-void Input::setTouchSupported(bool v) { state().touchSupported = v; }
-void Input::resetTouchSupported() { state().touchSupported.reset(); }
+void setTouchSupported(bool v) { state().touchSupported = v; }
+void resetTouchSupported() { state().touchSupported.reset(); }
 
-void Input::Advance() {
+void Advance() {
   World* world = World::currentOrNull();
   State& s = state();
   const int frame = world ? world->frameCount() : 0;
@@ -52,7 +65,8 @@ void Input::Advance() {
   s.lastTime = now;
 }
 
-void Input::step(double now, float dt) {
+namespace {
+void step(double now, float dt) {
   State& s = state();
   // What ended last frame is gone; what stayed still is stationary.
   std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -101,13 +115,14 @@ void Input::step(double now, float dt) {
     it = s.pending.erase(it);
   }
 }
+}  // namespace
 
-int Input::touchCount() {
+int touchCount() {
   Advance();
   return static_cast<int>(state().touches.size());
 }
 
-Touch Input::GetTouch(int index) {
+Touch GetTouch(int index) {
   Advance();
   const auto& touches = state().touches;
   if (index < 0 || index >= static_cast<int>(touches.size())) {
@@ -119,7 +134,7 @@ Touch Input::GetTouch(int index) {
   return touches[static_cast<size_t>(index)];
 }
 
-const Touch* Input::FindTouch(int fingerId) {
+const Touch* FindTouch(int fingerId) {
   Advance();
   for (const Touch& t : state().touches) {
     if (t.fingerId == fingerId) return &t;
@@ -127,32 +142,32 @@ const Touch* Input::FindTouch(int fingerId) {
   return nullptr;
 }
 
-Vector2 Input::mousePosition() {
+Vector2 mousePosition() {
   Advance();
   return state().mouse;
 }
-Vector2 Input::mouseScrollDelta() {
+Vector2 mouseScrollDelta() {
   Advance();
   return state().scroll;
 }
-bool Input::mousePresent() {
+bool mousePresent() {
   Advance();
   return state().mouseSeen;
 }
-bool Input::GetMouseButton(int button) {
+bool GetMouseButton(int button) {
   Advance();
   return button == 0 && state().mouseHeld;
 }
-bool Input::GetMouseButtonDown(int button) {
+bool GetMouseButtonDown(int button) {
   Advance();
   return button == 0 && state().mouseDown;
 }
-bool Input::GetMouseButtonUp(int button) {
+bool GetMouseButtonUp(int button) {
   Advance();
   return button == 0 && state().mouseUp;
 }
 
-void Input::Push(const PointerSample& sample) {
+void Push(const PointerSample& sample) {
   // Samples are taken in time order; one due earlier goes before later ones already queued.
   auto& pending = state().pending;
   auto at = std::upper_bound(pending.begin(), pending.end(), sample.time,
@@ -160,26 +175,28 @@ void Input::Push(const PointerSample& sample) {
   pending.insert(at, sample);
 }
 
-void Input::Press(int fingerId, const Vector2& position, double time) {
+void Press(int fingerId, const Vector2& position, double time) {
   Push({position, TouchPhase::Began, fingerId, time, {}});
 }
-void Input::Move(int fingerId, const Vector2& position, double time) {
+void Move(int fingerId, const Vector2& position, double time) {
   Push({position, TouchPhase::Moved, fingerId, time, {}});
 }
-void Input::Release(int fingerId, const Vector2& position, double time) {
+void Release(int fingerId, const Vector2& position, double time) {
   Push({position, TouchPhase::Ended, fingerId, time, {}});
 }
-void Input::Scroll(const Vector2& position, const Vector2& delta, double time) {
+void Scroll(const Vector2& position, const Vector2& delta, double time) {
   Push({position, TouchPhase::Moved, kMouse, time, delta});
 }
 
-size_t Input::pendingCount() { return state().pending.size(); }
+size_t pendingCount() { return state().pending.size(); }
 
-void Input::Reset() {
+void Reset() {
   State& s = state();
   auto supported = s.touchSupported;
+  auto world = s.world;
   s = State();
   s.touchSupported = supported;
+  s.world = world;
 }
 
-}  // namespace engine
+}  // namespace engine::Input
