@@ -7,13 +7,13 @@
 #include "engine/core/world.h"
 #include "engine/math/mathf.h"
 #include "engine/ui/graphic.h"
-#include "engine/core/pointer_input.h"
+#include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/ui_effect_show.h"
 
 namespace orvel {
 
-namespace Input = engine::Input;
+using engine::Input;
 using engine::PointerEventData;
 using engine::TouchPhase;
 using engine::Vector2;

@@ -11,7 +11,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
-#include "engine/core/pointer_input.h"
+#include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
 
 namespace orvel {

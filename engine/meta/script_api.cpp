@@ -4,8 +4,6 @@
 #include <thread>
 
 #include "engine/core/application.h"
-#include "engine/core/input.h"
-#include "engine/core/pointer_input.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/meta/builder.h"
@@ -19,7 +17,6 @@ struct TimeApi {};
 struct LogApi {};
 struct ApplicationApi {};
 struct ScreenApi {};
-struct InputApi {};
 
 // A script log listener runs on the main thread only: lines logged on other threads wait in
 // its queue until the next frame delivers them. It goes away with its script VM.
@@ -130,43 +127,6 @@ void registerScriptApiTypes(Registry& r) {
       .staticProperty("streamingAssetsPath", [] { return Application::streamingAssetsPath().string(); })
       .staticProperty("dataPath", [] { return Application::dataPath().string(); })
       .staticMethod("Quit", &Application::Quit, {arg("exitCode", 0)});
-
-  enumeration<TouchPhase>(r, "engine.TouchPhase",
-                          {{"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}, {"Canceled", 4}});
-  ClassBuilder<Touch>(r, "engine.Touch")
-      .constructor<>()
-      .field("fingerId", &Touch::fingerId)
-      .field("position", &Touch::position)
-      .field("deltaPosition", &Touch::deltaPosition)
-      .field("rawPosition", &Touch::rawPosition)
-      .field("phase", &Touch::phase)
-      .field("deltaTime", &Touch::deltaTime)
-      .field("tapCount", &Touch::tapCount);
-  // Scripts read the named buttons and the pointers; tools and tests press them. Press, Move,
-  // Release and Scroll feed the scripted pointer stream: finger −1 is the mouse, and time 0
-  // shows the sample at the next frame.
-  ClassBuilder<InputApi>(r, "engine.Input")
-      .staticProperty("touchSupported", &Input::touchSupported, &Input::setTouchSupported)
-      .staticProperty("touchCount", &Input::touchCount)
-      .staticProperty("mousePosition", &Input::mousePosition)
-      .staticProperty("mouseScrollDelta", &Input::mouseScrollDelta)
-      .staticProperty("mousePresent", &Input::mousePresent)
-      .staticProperty("pendingCount", [] { return static_cast<int>(Input::pendingCount()); })
-      .staticMethod("GetTouch", &Input::GetTouch, {arg("index")})
-      .staticMethod("GetMouseButton", &Input::GetMouseButton, {arg("button")})
-      .staticMethod("GetMouseButtonDown", &Input::GetMouseButtonDown, {arg("button")})
-      .staticMethod("GetMouseButtonUp", &Input::GetMouseButtonUp, {arg("button")})
-      .staticMethod("Press", &Input::Press, {arg("fingerId"), arg("position"), arg("time", 0.0)})
-      .staticMethod("Move", &Input::Move, {arg("fingerId"), arg("position"), arg("time", 0.0)})
-      .staticMethod("Release", &Input::Release, {arg("fingerId"), arg("position"), arg("time", 0.0)})
-      .staticMethod("Scroll", &Input::Scroll, {arg("position"), arg("delta"), arg("time", 0.0)})
-      .staticMethod("ResetPointers", &Input::Reset)
-      .staticMethod("GetButton", [](const std::string& name) { return Input::GetButton(name); }, {arg("buttonName")})
-      .staticMethod("GetButtonDown", [](const std::string& name) { return Input::GetButtonDown(name); },
-                    {arg("buttonName")})
-      .staticMethod("GetButtonUp", [](const std::string& name) { return Input::GetButtonUp(name); }, {arg("buttonName")})
-      .staticMethod("SetButton", [](const std::string& name, bool down) { Input::SetButton(name, down); },
-                    {arg("buttonName"), arg("down")});
 
   ClassBuilder<ScreenApi>(r, "engine.Screen")
       .staticProperty("width", &Application::screenWidth)

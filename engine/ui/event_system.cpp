@@ -10,7 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "engine/core/pointer_input.h"
+#include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // The UI event system: pointer events routed by raycasts against UI graphics.
 //
-// Each frame the current event system reads the pointer state (engine/core/pointer_input.h):
+// Each frame the current event system reads the pointer state (engine/ui/input.h):
 // every touch by finger id and the mouse. For each pointer it raycasts the UI (every enabled graphic
 // raycaster, in canvas order), sends enter and exit as the pointer crosses objects, down, up
 // and click to the pressed object, begin-drag, drag and end-drag once the pointer moved past

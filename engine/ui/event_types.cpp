@@ -4,6 +4,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -45,6 +46,44 @@ void registerEvent(meta::Registry& r, const char* name) {
       .method("RemoveAllListeners", &E::RemoveAllListeners)
       .method("Invoke", [](E& e, A... a) { e.Invoke(a...); })
       .property("listenerCount", &E::listenerCount);
+}
+
+void registerInput(meta::Registry& r) {
+  meta::enumeration<TouchPhase>(r, "engine.TouchPhase",
+                                {{"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}, {"Canceled", 4}});
+  ClassBuilder<Touch>(r, "engine.Touch")
+      .constructor<>()
+      .field("fingerId", &Touch::fingerId)
+      .field("position", &Touch::position)
+      .field("deltaPosition", &Touch::deltaPosition)
+      .field("rawPosition", &Touch::rawPosition)
+      .field("phase", &Touch::phase)
+      .field("deltaTime", &Touch::deltaTime)
+      .field("tapCount", &Touch::tapCount);
+  ClassBuilder<Input>(r, "engine.Input")
+      .staticProperty("touchSupported", &Input::touchSupported, &Input::setTouchSupported)
+      .staticProperty("touchCount", &Input::touchCount)
+      .staticProperty("mousePosition", &Input::mousePosition)
+      .staticProperty("mouseScrollDelta", &Input::mouseScrollDelta)
+      .staticProperty("mousePresent", &Input::mousePresent)
+      .staticProperty("pendingCount", [] { return static_cast<int>(Input::pendingCount()); })
+      .staticMethod("GetTouch", &Input::GetTouch, {arg("index")})
+      .staticMethod("GetMouseButton", &Input::GetMouseButton, {arg("button")})
+      .staticMethod("GetMouseButtonDown", &Input::GetMouseButtonDown, {arg("button")})
+      .staticMethod("GetMouseButtonUp", &Input::GetMouseButtonUp, {arg("button")})
+      // The scripted pointer stream: finger −1 is the mouse; time 0 shows it next frame.
+      .staticMethod("Press", &Input::Press, {arg("fingerId"), arg("position"), arg("time", 0.0)})
+      .staticMethod("Move", &Input::Move, {arg("fingerId"), arg("position"), arg("time", 0.0)})
+      .staticMethod("Release", &Input::Release, {arg("fingerId"), arg("position"), arg("time", 0.0)})
+      .staticMethod("Scroll", &Input::Scroll, {arg("position"), arg("delta"), arg("time", 0.0)})
+      .staticMethod("Reset", &Input::Reset)
+      // Named buttons: scripts read them; tools and tests press them.
+      .staticMethod("GetButton", [](const std::string& name) { return Input::GetButton(name); }, {arg("buttonName")})
+      .staticMethod("GetButtonDown", [](const std::string& name) { return Input::GetButtonDown(name); },
+                    {arg("buttonName")})
+      .staticMethod("GetButtonUp", [](const std::string& name) { return Input::GetButtonUp(name); }, {arg("buttonName")})
+      .staticMethod("SetButton", [](const std::string& name, bool down) { Input::SetButton(name, down); },
+                    {arg("buttonName"), arg("down")});
 }
 
 void registerEvents(meta::Registry& r) {
@@ -210,6 +249,7 @@ void registerWidgets(meta::Registry& r) {
 }  // namespace
 
 void registerUiEventTypes(meta::Registry& r) {
+  registerInput(r);
   registerEvents(r);
   registerWidgets(r);
 }

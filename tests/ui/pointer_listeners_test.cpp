@@ -9,7 +9,7 @@
 namespace orvel {
 namespace {
 
-namespace Input = engine::Input;
+using engine::Input;
 using engine::Vector2;
 using Log = std::vector<std::string>;
 

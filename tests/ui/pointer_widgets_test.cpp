@@ -7,7 +7,7 @@
 namespace orvel {
 namespace {
 
-namespace Input = engine::Input;
+using engine::Input;
 using engine::Vector2;
 using engine::Vector3;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/ui/event_system.h"
-#include "engine/core/pointer_input.h"
+#include "engine/ui/input.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace engine::ui_test {

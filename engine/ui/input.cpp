@@ -1,15 +1,13 @@
-#include "engine/core/pointer_input.h"
+#include "engine/ui/input.h"
 
 #include <algorithm>
-#include <deque>
-#include <vector>
 #include <optional>
 #include <set>
 
 #include "engine/core/application.h"
 #include "engine/core/world.h"
 
-namespace engine::Input {
+namespace engine {
 
 namespace {
 
@@ -25,36 +23,25 @@ struct State {
   bool mouseSeen = false;
   int frame = -1;
   double lastTime = 0;
-  const World* world = nullptr;
 };
-
-void step(double now, float dt);
 
 State& state() {
   static State s;
-  // A new world starts without touches.
-  World* world = World::currentOrNull();
-  if (s.world != world) {
-    auto supported = s.touchSupported;
-    s = State();
-    s.touchSupported = supported;
-    s.world = world;
-  }
   return s;
 }
 
 }  // namespace
 
-bool touchSupported() {
+bool Input::touchSupported() {
   State& s = state();
   if (s.touchSupported) return *s.touchSupported;
   const RuntimePlatform p = Application::platform();
   return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
-void setTouchSupported(bool v) { state().touchSupported = v; }
-void resetTouchSupported() { state().touchSupported.reset(); }
+void Input::setTouchSupported(bool v) { state().touchSupported = v; }
+void Input::resetTouchSupported() { state().touchSupported.reset(); }
 
-void Advance() {
+void Input::Advance() {
   World* world = World::currentOrNull();
   State& s = state();
   const int frame = world ? world->frameCount() : 0;
@@ -65,8 +52,7 @@ void Advance() {
   s.lastTime = now;
 }
 
-namespace {
-void step(double now, float dt) {
+void Input::step(double now, float dt) {
   State& s = state();
   // What ended last frame is gone; what stayed still is stationary.
   std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -115,14 +101,13 @@ void step(double now, float dt) {
     it = s.pending.erase(it);
   }
 }
-}  // namespace
 
-int touchCount() {
+int Input::touchCount() {
   Advance();
   return static_cast<int>(state().touches.size());
 }
 
-Touch GetTouch(int index) {
+Touch Input::GetTouch(int index) {
   Advance();
   const auto& touches = state().touches;
   if (index < 0 || index >= static_cast<int>(touches.size())) {
@@ -134,7 +119,7 @@ Touch GetTouch(int index) {
   return touches[static_cast<size_t>(index)];
 }
 
-const Touch* FindTouch(int fingerId) {
+const Touch* Input::FindTouch(int fingerId) {
   Advance();
   for (const Touch& t : state().touches) {
     if (t.fingerId == fingerId) return &t;
@@ -142,32 +127,32 @@ const Touch* FindTouch(int fingerId) {
   return nullptr;
 }
 
-Vector2 mousePosition() {
+Vector2 Input::mousePosition() {
   Advance();
   return state().mouse;
 }
-Vector2 mouseScrollDelta() {
+Vector2 Input::mouseScrollDelta() {
   Advance();
   return state().scroll;
 }
-bool mousePresent() {
+bool Input::mousePresent() {
   Advance();
   return state().mouseSeen;
 }
-bool GetMouseButton(int button) {
+bool Input::GetMouseButton(int button) {
   Advance();
   return button == 0 && state().mouseHeld;
 }
-bool GetMouseButtonDown(int button) {
+bool Input::GetMouseButtonDown(int button) {
   Advance();
   return button == 0 && state().mouseDown;
 }
-bool GetMouseButtonUp(int button) {
+bool Input::GetMouseButtonUp(int button) {
   Advance();
   return button == 0 && state().mouseUp;
 }
 
-void Push(const PointerSample& sample) {
+void Input::Push(const PointerSample& sample) {
   // Samples are taken in time order; one due earlier goes before later ones already queued.
   auto& pending = state().pending;
   auto at = std::upper_bound(pending.begin(), pending.end(), sample.time,
@@ -175,28 +160,27 @@ void Push(const PointerSample& sample) {
   pending.insert(at, sample);
 }
 
-void Press(int fingerId, const Vector2& position, double time) {
+void Input::Press(int fingerId, const Vector2& position, double time) {
   Push({position, TouchPhase::Began, fingerId, time, {}});
 }
-void Move(int fingerId, const Vector2& position, double time) {
+void Input::Move(int fingerId, const Vector2& position, double time) {
   Push({position, TouchPhase::Moved, fingerId, time, {}});
 }
-void Release(int fingerId, const Vector2& position, double time) {
+void Input::Release(int fingerId, const Vector2& position, double time) {
   Push({position, TouchPhase::Ended, fingerId, time, {}});
 }
-void Scroll(const Vector2& position, const Vector2& delta, double time) {
+void Input::Scroll(const Vector2& position, const Vector2& delta, double time) {
   Push({position, TouchPhase::Moved, kMouse, time, delta});
 }
 
-size_t pendingCount() { return state().pending.size(); }
+size_t Input::pendingCount() { return state().pending.size(); }
 
-void Reset() {
+void Input::Reset() {
   State& s = state();
   auto supported = s.touchSupported;
-  auto world = s.world;
   s = State();
   s.touchSupported = supported;
-  s.world = world;
+  buttons::ResetButtons();
 }
 
-}  // namespace engine::Input
+}  // namespace engine
