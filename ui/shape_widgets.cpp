@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/content/resources.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
@@ -223,10 +225,17 @@ void Line2DMeshBuffer::Rebuild() {
 }
 
 void Line2DMeshBuffer::ApplyMesh() {
-  mesh.vertices = vertices;
-  mesh.triangles = triangles;
-  mesh.uv = uvs;
-  mesh.colors = colors;
+  // The triangles go last: they must index vertices the mesh already has.
+  mesh->Clear();
+  mesh->setVertices(vertices);
+  if (uvs.size() == vertices.size()) mesh->setUv(uvs);
+  if (colors.size() == vertices.size()) {
+    std::vector<engine::Color> c;
+    c.reserve(colors.size());
+    for (const Color32& x : colors) c.push_back(x.toColor());
+    mesh->setColors(std::move(c));
+  }
+  mesh->setTriangles(triangles);
   dirty = false;
 }
 
@@ -250,9 +259,16 @@ void Line2DRenderer::Init() {
   }
   engine::MeshRenderer* r = meshRenderer.get();
   if (r && !r->sharedMaterial()) {
-    if (auto m = engine::content::Resources::Load<engine::Material>("Line2DRenderer-Default")) r->setSharedMaterial(m);
+    std::string error;
+    auto m = std::dynamic_pointer_cast<engine::Material>(engine::content::Resources::tryLoad("Line2DRenderer-Default", &error));
+    if (m) r->setSharedMaterial(m);
+    else engine::Log::warning("Line2DRenderer: no material Line2DRenderer-Default (" + error + ")");
   }
   if (!buffer_) buffer_ = std::make_unique<Line2DMeshBuffer>(this);
+  auto* filter = sceneObject()->getComponent<engine::MeshFilter>();
+  if (!filter) filter = sceneObject()->addComponent<engine::MeshFilter>();
+  buffer_->meshFilter = filter;
+  filter->setSharedMesh(buffer_->mesh);
 }
 
 void Line2DRenderer::start() {
@@ -289,12 +305,22 @@ void Line2DRenderer::update() {
 
 // ---- BezierCurve ----
 
-std::function<Vector3(const Vector3&)> BezierCurve::worldToScreen = [](const Vector3& w) { return Vector3{w.x, w.y, w.z}; };
-std::function<void(const Vector3&, Vector3&, Vector3&)> BezierCurve::screenRay =
-    [](const Vector3& s, Vector3& origin, Vector3& dir) {
-      origin = {s.x, s.y, 0};
-      dir = {0, 0, 1};
-    };
+namespace {
+Vector3 worldToScreen(const Vector3& w) {
+  if (engine::Camera* cam = engine::Camera::main()) return cam->WorldToScreenPoint(w);
+  return w;
+}
+void screenRay(const Vector3& s, Vector3& origin, Vector3& dir) {
+  if (engine::Camera* cam = engine::Camera::main()) {
+    const float n = cam->nearClipPlane();
+    origin = cam->ScreenToWorldPoint({s.x, s.y, n});
+    dir = (cam->ScreenToWorldPoint({s.x, s.y, n + 1}) - origin).normalized();
+    return;
+  }
+  origin = {s.x, s.y, 0};
+  dir = {0, 0, 1};
+}
+}  // namespace
 
 Vector3 BezierCurve::GetWorldPositionOnPlane(const Vector3& screenPosition, float z) const {
   Vector3 origin, dir;

@@ -10,6 +10,7 @@
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 
@@ -94,13 +95,9 @@ class Line2DMeshBuffer {
   float TotalAngle = 0;
   float BeginIndex = 0, EndIndex = 0;
 
-  // The mesh as last applied.
-  struct Mesh {
-    std::vector<engine::Vector3> vertices;
-    std::vector<int> triangles;
-    std::vector<engine::Vector2> uv;
-    std::vector<engine::Color32> colors;
-  } mesh;
+  // The mesh the arrays are applied to, shown through the renderer's mesh filter.
+  std::shared_ptr<engine::Mesh> mesh = std::make_shared<engine::Mesh>();
+  engine::Ref<engine::MeshFilter> meshFilter;
 
   void RefreshVertices();
   void RefreshUvs();
@@ -160,17 +157,13 @@ class BezierCurve : public engine::Behaviour {
   engine::Ref<Line2DRenderer> BodyLineRenderer, shadowLineRenderer;
   std::vector<engine::Vector3> verts;
 
-  // Where the main camera's ray through a screen point meets the plane z = `z`. Without a
-  // perspective camera the ray runs along z through the screen point.
+  // Where the main camera's ray through a screen point meets the plane z = `z`. Without a main
+  // camera the ray runs along z through the screen point.
   engine::Vector3 GetWorldPositionOnPlane(const engine::Vector3& screenPosition, float z) const;
   void Show(const engine::Vector3& mPos, const engine::Vector3& startPosition);
   void Free();
   // Fills a line renderer with the curve from startPos over peakPos to the last pointer place.
   void LayoutLine(Line2DRenderer& line);
-
-  // The main camera's projections, replaced when cameras project otherwise.
-  static std::function<engine::Vector3(const engine::Vector3&)> worldToScreen;
-  static std::function<void(const engine::Vector3&, engine::Vector3&, engine::Vector3&)> screenRay;
 
  private:
   engine::SceneObject* makeLine(const char* name, const std::shared_ptr<engine::Material>& m, int queue,

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
@@ -84,10 +85,14 @@ bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, const Vector2
                                         Vector3& worldPoint) {
   worldPoint = Vector3::zero();
   if (!rect) return false;
-  // Screen-space UI is laid out in pixels: the screen ray runs along z. Cameras that project
-  // otherwise come with the renderer.
-  const Vector3 origin{screenPoint.x, screenPoint.y, 0.0f};
-  const Vector3 dir{0.0f, 0.0f, 1.0f};
+  // Without a camera (overlay UI, laid out in pixels) the screen ray runs along z.
+  Vector3 origin{screenPoint.x, screenPoint.y, 0.0f};
+  Vector3 dir{0.0f, 0.0f, 1.0f};
+  if (auto* cam = dynamic_cast<Camera*>(camera)) {
+    const float n = cam->nearClipPlane();
+    origin = cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, n});
+    dir = (cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, n + 1.0f}) - origin).normalized();
+  }
   const Vector3 normal = rect->rotation() * Vector3{0.0f, 0.0f, 1.0f};
   const float denom = Vector3::Dot(dir, normal);
   if (std::fabs(denom) < 1e-6f) return false;
@@ -112,7 +117,13 @@ bool RectangleContainsScreenPoint(const RectTransform* rect, const Vector2& scre
   return rect->rect().Contains(local);
 }
 
-Vector2 WorldToScreenPoint(Component* camera, const Vector3& worldPoint) { return {worldPoint.x, worldPoint.y}; }
+Vector2 WorldToScreenPoint(Component* camera, const Vector3& worldPoint) {
+  if (auto* cam = dynamic_cast<Camera*>(camera)) {
+    const Vector3 p = cam->WorldToScreenPoint(worldPoint);
+    return {p.x, p.y};
+  }
+  return {worldPoint.x, worldPoint.y};
+}
 
 }  // namespace RectTransformUtility
 
@@ -121,7 +132,9 @@ Vector2 WorldToScreenPoint(Component* camera, const Vector3& worldPoint) { retur
 Component* GraphicRaycaster::eventCamera() const {
   const Canvas* canvas = sceneObject()->getComponent<Canvas>();
   if (!canvas || canvas->renderMode() == RenderMode::ScreenSpaceOverlay) return nullptr;
-  return canvas->worldCamera();
+  if (Component* cam = canvas->worldCamera()) return cam;
+  // A world-space canvas without a camera of its own is seen through the main camera.
+  return canvas->renderMode() == RenderMode::WorldSpace ? Camera::main() : nullptr;
 }
 
 int GraphicRaycaster::sortOrderPriority() const {

@@ -1,8 +1,8 @@
 #pragma once
 // The UI event system: pointer events routed by raycasts against UI graphics.
 //
-// Each frame the current event system reads the pointer state (engine/ui/input.h): every touch
-// by finger id and the mouse. For each pointer it raycasts the UI (every enabled graphic
+// Each frame the current event system reads the pointer state (engine/ui/input.h):
+// every touch by finger id and the mouse. For each pointer it raycasts the UI (every enabled graphic
 // raycaster, in canvas order), sends enter and exit as the pointer crosses objects, down, up
 // and click to the pressed object, begin-drag, drag and end-drag once the pointer moved past
 // the drag threshold, drop to what lies under a released drag, and scroll for the mouse wheel.
@@ -202,8 +202,8 @@ SceneObject* ExecuteHierarchy(SceneObject* go, A& data, void (H::*fn)(D&)) {
 
 // ---- rect helpers over screen points ----
 namespace RectTransformUtility {
-// `camera` is the event camera of the canvas (null for overlay canvases, whose world is screen
-// pixels). False when the screen ray misses the rect's plane.
+// `camera` is the event camera of the canvas (an engine Camera; null for overlay canvases,
+// whose world is screen pixels). False when the screen ray misses the rect's plane.
 bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, const Vector2& screenPoint, Component* camera,
                                         Vector2& localPoint);
 bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, const Vector2& screenPoint, Component* camera,
