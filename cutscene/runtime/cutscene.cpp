@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/meta/convert.h"
@@ -120,7 +121,13 @@ engine::Routine Cutscene::updateCoroutine() {
 
 void Cutscene::UpdateCutscene(float deltaTime) {
   setRunningTimeValue(runningTime + playbackSpeed * deltaTime);
-  for (TrackGroup* g : currentGroups()) g->UpdateTrackGroup(runningTime, playbackSpeed * deltaTime);
+  if (hasBeenOptimized) {
+    for (size_t i = 0; i < trackGroupCache.size(); ++i) {
+      if (TrackGroup* g = trackGroupCache[i].get()) g->UpdateTrackGroup(runningTime, playbackSpeed * deltaTime);
+    }
+  } else {
+    for (TrackGroup* g : currentGroups()) g->UpdateTrackGroup(runningTime, playbackSpeed * deltaTime);
+  }
   if (state != CutsceneState::Scrubbing && (runningTime < 0 || runningTime >= duration)) Stop(true);
 }
 
@@ -286,11 +293,19 @@ engine::Routine CutsceneTrigger::playAfterDelay() {
   if (Cutscene* c = cutscene.get()) c->Play();
 }
 
+void CutsceneTrigger::update() {
+  if (SkipButtonName.empty() || !engine::buttons::GetButtonDown(SkipButtonName)) return;
+  Cutscene* c = cutscene.get();
+  if (c && c->State() == CutsceneState::Playing) c->Skip();
+}
+
 void CutsceneTrigger::OnTriggerEnter(engine::SceneObject* other) {
   if (hasTriggered || !other || other != TriggerObject.get()) return;
   hasTriggered = true;
   if (Cutscene* c = cutscene.get()) c->Play();
 }
+
+void CutsceneTrigger::onTriggerEnter2D(engine::Collider2D* other) { OnTriggerEnter(other->sceneObject()); }
 
 void StartTrigger::awake() {
   if (Cutscene* c = cutscene.get()) c->Optimize();
@@ -313,5 +328,7 @@ void StartTrigger::OnTriggerEnter(engine::SceneObject* other) {
   hasTriggered = true;
   if (Cutscene* c = cutscene.get()) c->Play();
 }
+
+void StartTrigger::onTriggerEnter2D(engine::Collider2D* other) { OnTriggerEnter(other->sceneObject()); }
 
 }  // namespace VOvuvevuz

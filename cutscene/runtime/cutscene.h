@@ -8,6 +8,7 @@
 #include "cutscene/runtime/timeline.h"
 #include "engine/core/routine.h"
 #include "engine/meta/value.h"
+#include "engine/physics/physics2d.h"
 
 namespace VOvuvevuz {
 
@@ -100,10 +101,9 @@ class CutsceneQueue : public engine::Behaviour {
   std::shared_ptr<engine::meta::HandlerAccess> handler_;
 };
 
-// Starts a cutscene when the scene starts (after a delay) or when a chosen object enters its
-// trigger volume. The engine has no trigger volumes or named input buttons yet: the entry is the
-// public OnTriggerEnter, and SkipButtonName is kept for content but not polled.
-class CutsceneTrigger : public engine::Behaviour {
+// Starts a cutscene when the scene starts (after a delay) or when a chosen object enters the
+// 2D trigger volume on this object; the named input button skips it while it plays.
+class CutsceneTrigger : public engine::Behaviour, public engine::TriggerListener2D {
  public:
   StartMethod startMethod = StartMethod::OnStart;
   engine::Ref<Cutscene> cutscene;
@@ -114,14 +114,16 @@ class CutsceneTrigger : public engine::Behaviour {
 
   void awake() override;
   void start() override;
+  void update() override;
   void OnTriggerEnter(engine::SceneObject* other);
+  void onTriggerEnter2D(engine::Collider2D* other) override;
 
  private:
   engine::Routine playAfterDelay();
 };
 
 // CutsceneTrigger without the start method and the skip button.
-class StartTrigger : public engine::Behaviour {
+class StartTrigger : public engine::Behaviour, public engine::TriggerListener2D {
  public:
   engine::Ref<Cutscene> cutscene;
   engine::Ref<engine::SceneObject> TriggerObject;
@@ -131,6 +133,7 @@ class StartTrigger : public engine::Behaviour {
   void awake() override;
   void start() override;
   void OnTriggerEnter(engine::SceneObject* other);
+  void onTriggerEnter2D(engine::Collider2D* other) override;
 
  private:
   engine::Routine playAfterDelay();

@@ -125,6 +125,18 @@ void TimelineTrack::Optimize() {
   if (canOptimize) {
     auto items = GetTimelineItems();
     itemCache.assign(items.begin(), items.end());
+    itemSlots_.clear();
+    globalEvents_.clear();
+    globalActions_.clear();
+    itemSlots_.reserve(items.size());
+    for (TimelineItem* item : items) {
+      ItemSlot slot{engine::Ref<TimelineItem>(item), dynamic_cast<VOvuvevuzGlobalEvent*>(item),
+                    dynamic_cast<VOvuvevuzGlobalAction*>(item), dynamic_cast<VOvuvevuzActorEvent*>(item),
+                    dynamic_cast<VOvuvevuzActorAction*>(item)};
+      if (slot.globalEvent) globalEvents_.push_back({slot.ref, slot.globalEvent});
+      if (slot.globalAction) globalActions_.push_back({slot.ref, slot.globalAction});
+      itemSlots_.push_back(std::move(slot));
+    }
     hasBeenOptimized = true;
   }
   for (TimelineItem* item : GetTimelineItems()) {
@@ -144,20 +156,15 @@ void TimelineTrack::UpdateTrack(float runningTime, float deltaTime) {
   const float p = elapsedTime;
   elapsedTime = runningTime;
   const float t = runningTime;
-  auto items = GetTimelineItems();
-  for (TimelineItem* item : items) {
-    auto* ev = dynamic_cast<VOvuvevuzGlobalEvent*>(item);
-    if (!ev) continue;
+  auto event = [p, t](VOvuvevuzGlobalEvent* ev) {
     const float f = ev->firetime;
     if (p < f && f <= t) {
       ev->Trigger();
     } else if (f <= p && t < f) {
       ev->Reverse();
     }
-  }
-  for (TimelineItem* item : items) {
-    auto* a = dynamic_cast<VOvuvevuzGlobalAction*>(item);
-    if (!a) continue;
+  };
+  auto action = [p, t, runningTime, deltaTime](VOvuvevuzGlobalAction* a) {
     const float f = a->firetime;
     const float e = f + a->duration;
     if ((p < f || (deltaTime == 0 && p <= 0)) && f <= t && t < e) {
@@ -171,6 +178,23 @@ void TimelineTrack::UpdateTrack(float runningTime, float deltaTime) {
     } else if (f < t && t < e) {
       a->UpdateTime(runningTime - f, deltaTime);
     }
+  };
+  if (hasBeenOptimized) {
+    // By index: an item's call may optimize the track again. Destroyed items are skipped.
+    for (size_t i = 0; i < globalEvents_.size(); ++i) {
+      if (globalEvents_[i].ref.get()) event(globalEvents_[i].item);
+    }
+    for (size_t i = 0; i < globalActions_.size(); ++i) {
+      if (globalActions_[i].ref.get()) action(globalActions_[i].item);
+    }
+    return;
+  }
+  auto items = GetTimelineItems();
+  for (TimelineItem* item : items) {
+    if (auto* ev = dynamic_cast<VOvuvevuzGlobalEvent*>(item)) event(ev);
+  }
+  for (TimelineItem* item : items) {
+    if (auto* a = dynamic_cast<VOvuvevuzGlobalAction*>(item)) action(a);
   }
 }
 
@@ -242,6 +266,12 @@ template <class F>
 void ActorItemTrack::forEachActor(F&& f) {
   auto* actors = Actors();
   if (!actors) return;
+  if (actors->size() == 1) {
+    // The common single actor, held on the stack: no copy of the list per call.
+    const engine::Ref<engine::Transform> only = (*actors)[0];
+    if (only) f(only->sceneObject());
+    return;
+  }
   // Copied: an item may change the list it is called for.
   const std::vector<engine::Ref<engine::Transform>> list = *actors;
   for (const auto& a : list) {
@@ -261,12 +291,12 @@ void ActorItemTrack::UpdateTrack(float runningTime, float deltaTime) {
   const float p = elapsedTime;
   TimelineTrack::UpdateTrack(runningTime, deltaTime);
   const float t = elapsedTime;
-  for (TimelineItem* item : GetTimelineItems()) {
+  auto visit = [&](TimelineItem* item, VOvuvevuzActorEvent* ev, VOvuvevuzActorAction* a) {
     const float f = item->firetime;
-    if (auto* ev = dynamic_cast<VOvuvevuzActorEvent*>(item)) {
+    if (ev) {
       if ((p <= 0 || p < f) && f <= t) forEachActor([&](SceneObject* actor) { ev->Trigger(actor); });
       if (f <= p && t < f) forEachActor([&](SceneObject* actor) { ev->Reverse(actor); });
-    } else if (auto* a = dynamic_cast<VOvuvevuzActorAction*>(item)) {
+    } else if (a) {
       const float e = f + a->duration;
       if ((p < f || (deltaTime == 0 && p <= 0)) && f <= t && t < e) {
         forEachActor([&](SceneObject* actor) { a->Trigger(actor); });
@@ -280,6 +310,17 @@ void ActorItemTrack::UpdateTrack(float runningTime, float deltaTime) {
         forEachActor([&](SceneObject* actor) { a->UpdateTime(actor, runningTime - f, deltaTime); });
       }
     }
+  };
+  if (hasBeenOptimized) {
+    const auto& slots = itemSlots();
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const ItemSlot& slot = slots[i];
+      if ((slot.actorEvent || slot.actorAction) && slot.ref.get()) visit(slot.ref.get(), slot.actorEvent, slot.actorAction);
+    }
+    return;
+  }
+  for (TimelineItem* item : GetTimelineItems()) {
+    visit(item, dynamic_cast<VOvuvevuzActorEvent*>(item), dynamic_cast<VOvuvevuzActorAction*>(item));
   }
 }
 
@@ -368,6 +409,12 @@ void TrackGroup::Initialize() {
   for (TimelineTrack* t : GetTracks()) t->Initialize();
 }
 void TrackGroup::UpdateTrackGroup(float time, float deltaTime) {
+  if (hasBeenOptimized) {
+    for (size_t i = 0; i < trackCache.size(); ++i) {
+      if (TimelineTrack* t = trackCache[i].get()) t->UpdateTrack(time, deltaTime);
+    }
+    return;
+  }
   for (TimelineTrack* t : GetTracks()) t->UpdateTrack(time, deltaTime);
 }
 void TrackGroup::Pause() {

@@ -186,10 +186,30 @@ class TimelineTrack : public engine::Behaviour, public IOptimizable {
 
   std::vector<TimelineItem*> GetTimelineItems();
   const ClassList& GetAllowedCutsceneItems();
+  // The optimized items with their kinds resolved once, so per-frame passes neither copy nor cast.
+  struct ItemSlot {
+    engine::Ref<TimelineItem> ref;
+    VOvuvevuzGlobalEvent* globalEvent = nullptr;
+    VOvuvevuzGlobalAction* globalAction = nullptr;
+    VOvuvevuzActorEvent* actorEvent = nullptr;
+    VOvuvevuzActorAction* actorAction = nullptr;
+  };
+  const std::vector<ItemSlot>& itemSlots() const { return itemSlots_; }
   TrackGroup* GetTrackGroup() const;
   Cutscene* GetCutscene() const;
   int Ordinal() const { return ordinal; }
   void setOrdinal(int v) { ordinal = v; }
+
+ private:
+  template <class T>
+  struct Typed {
+    engine::Ref<TimelineItem> ref;
+    T* item;
+  };
+  std::vector<ItemSlot> itemSlots_;
+  // The global passes walk packed lists of just their kind.
+  std::vector<Typed<VOvuvevuzGlobalEvent>> globalEvents_;
+  std::vector<Typed<VOvuvevuzGlobalAction>> globalActions_;
 };
 
 class GlobalItemTrack : public TimelineTrack {

@@ -48,6 +48,8 @@ class World {
   // rendering, end-of-frame routines, deferred destruction.
   void step(float dt);
   int frameCount() const { return clock_.frameCount; }
+  // True while a frame runs (for input edges: a press between frames belongs to the next one).
+  bool inFrame() const { return inFrame_ > 0; }
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
 
@@ -119,6 +121,7 @@ class World {
     int id;
     FramePhase phase;
     std::function<void()> fn;
+    bool removed;
   };
   // Components that receive one frame event. `items` holds only runnable components
   // (a slot is nulled when one stops), so the pass touches nothing but the list and the call.
@@ -167,7 +170,8 @@ class World {
   uint64_t nextRoutineId_ = 1;
   bool routinesDirty_ = false;
 
-  std::vector<Hook> hooks_;
+  std::vector<std::unique_ptr<Hook>> hooks_;
+  int hookDepth_ = 0;
   int nextHookId_ = 1;
 
   std::vector<Ref<Object>> deferred_;
@@ -177,6 +181,7 @@ class World {
   double fixedAccumulator_ = 0;
   int busy_ = 0;          // inside a frame or a callback: freeing waits for a safe point
   int routineDepth_ = 0;
+  int inFrame_ = 0;
   World* previous_ = nullptr;
 };
 

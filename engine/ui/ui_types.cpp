@@ -6,6 +6,7 @@
 #include "engine/meta/builder.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_types.h"
 #include "engine/ui/font.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/graphic.h"
@@ -93,11 +94,6 @@ void registerGraphics(meta::Registry& r) {
       .property("preserveAspect", &Image::preserveAspect, &Image::setPreserveAspect)
       .component();
 
-  ClassBuilder<Mask, Behaviour>(r, "engine.Mask")
-      .property("showMaskGraphic", &Mask::showMaskGraphic, &Mask::setShowMaskGraphic)
-      .component();
-  ClassBuilder<RectMask2D, Behaviour>(r, "engine.RectMask2D").component();
-
   ClassBuilder<RawImage, Graphic>(r, "engine.RawImage")
       .property("texture", &RawImage::texture, &RawImage::setTexture)
       .property("uvRect", &RawImage::uvRect, &RawImage::setUvRect)
@@ -151,6 +147,7 @@ void registerUiTypes(meta::Registry& r) {
   registerRects(r);
   registerCanvas(r);
   registerGraphics(r);
+  registerUiEventTypes(r);
 }
 
 }  // namespace engine
