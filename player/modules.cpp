@@ -60,6 +60,7 @@ void registerModules() {
   registry.addModule("cutscene.items.shake_event", &orvel::registerShakeEventTypes);
   registry.addModule("engine.ui.canvas_scaler", &engine::registerCanvasScalerTypes);
   registry.addModule("ui.layout", &orvel::registerLayoutTypes);
+  registry.addModule("render.color_contrast", &orvel::registerColorContrastTypes);
   registry.addModule("ui.look_at", &orvel::registerLookAtTypes);
   registry.addModule("cutscene.stage", &orvel::registerCutsceneStageTypes);
   registry.addModule("battle.root", &orvel::registerBattleRootTypes);
