@@ -26,7 +26,8 @@ demo: setup
 bench: setup
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	./build/release/bench/orvel-bench
+	./build/release/bench/orvel-bench --benchmark_out=build/release/bench.json --benchmark_out_format=json
+	python3 bench/table.py build/release/bench.json
 
 clean:
 	rm -rf build

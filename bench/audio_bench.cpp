@@ -8,6 +8,8 @@
 // second of wall time.
 #include <benchmark/benchmark.h>
 
+#include "bench/allocations.h"
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -49,6 +51,7 @@ void BM_AudioManagerFrame(benchmark::State& state) {
   }
   manager->PlayVoice("line", clip, 0.5f, -1, nullptr, nullptr, false);
   world.step(kFrame);  // starts the manager; the clock's delta is one frame from here on
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     manager->update();
     benchmark::ClobberMemory();
@@ -60,6 +63,8 @@ void BM_AudioManagerFrame(benchmark::State& state) {
 BENCHMARK(BM_AudioManagerFrame)->Arg(0)->Arg(1)->ArgName("fades");
 
 void BM_MixerRender64Sources(benchmark::State& state) {
+  // Each iteration mixes one 1/60 s frame: real time is the baseline.
+  orvel::bench::baseline(state, "realtime:0.0166667");
   engine::Log::setStderrLevel(engine::LogLevel::Error);
   engine::World world;
   world.clock().fixedDeltaTime = 0;
@@ -79,6 +84,7 @@ void BM_MixerRender64Sources(benchmark::State& state) {
   }
   world.step(kFrame);
   size_t frames = 0;
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     world.step(kFrame);
     frames += mixer.lastFrames().size() / 2;

@@ -2,6 +2,8 @@
 // work, in the same VM: a method with two number arguments, a property read, a property write.
 #include <benchmark/benchmark.h>
 
+#include "bench/allocations.h"
+
 #include <lua.hpp>
 
 #include "binding/lua_internal.h"
@@ -80,6 +82,7 @@ struct Fixture {
     }
     int fn = luaL_ref(L, LUA_REGISTRYINDEX);
     constexpr int kLoop = 1000;
+    orvel::bench::CountAllocations count(state);
     for (auto _ : state) {
       lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
       lua_pushinteger(L, kLoop);
@@ -99,11 +102,20 @@ Fixture& fixture() {
   return f;
 }
 
-void BM_BoundMethod(benchmark::State& s) { fixture().run(s, "mover:Move(i, 2)"); }
+void BM_BoundMethod(benchmark::State& s) {
+  orvel::bench::baseline(s, "BM_HandMethod");
+  fixture().run(s, "mover:Move(i, 2)");
+}
 void BM_HandMethod(benchmark::State& s) { fixture().run(s, "handMove(mover, i, 2)"); }
-void BM_BoundPropertyRead(benchmark::State& s) { fixture().run(s, "x = x + mover.speed"); }
+void BM_BoundPropertyRead(benchmark::State& s) {
+  orvel::bench::baseline(s, "BM_HandPropertyRead");
+  fixture().run(s, "x = x + mover.speed");
+}
 void BM_HandPropertyRead(benchmark::State& s) { fixture().run(s, "x = x + handGetSpeed(mover)"); }
-void BM_BoundPropertyWrite(benchmark::State& s) { fixture().run(s, "mover.speed = i"); }
+void BM_BoundPropertyWrite(benchmark::State& s) {
+  orvel::bench::baseline(s, "BM_HandPropertyWrite");
+  fixture().run(s, "mover.speed = i");
+}
 void BM_HandPropertyWrite(benchmark::State& s) { fixture().run(s, "handSetSpeed(mover, i)"); }
 BENCHMARK(BM_BoundMethod);
 BENCHMARK(BM_HandMethod);

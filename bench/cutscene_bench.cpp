@@ -4,6 +4,8 @@
 // Ratio to report: BM_UpdateCutscene / BM_BareFiretimeLoop.
 #include <benchmark/benchmark.h>
 
+#include "bench/allocations.h"
+
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,7 @@ void BM_BareFiretimeLoop(benchmark::State& state) {
   for (int i = 0; i < kTracks * kItemsPerTrack; ++i) firetimes.push_back(kFirstFiretime + static_cast<float>(i));
   float previous = 0, now = 0;
   int fired = 0;
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     now += kFrame;
     for (float f : firetimes) {
@@ -110,6 +113,7 @@ void BM_BareFiretimeLoopThroughItems(benchmark::State& state) {
   BenchCutscene bench;
   float previous = 0, now = 0;
   int fired = 0;
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     now += kFrame;
     for (const CountingEvent* item : bench.items) {
@@ -124,8 +128,10 @@ void BM_BareFiretimeLoopThroughItems(benchmark::State& state) {
 BENCHMARK(BM_BareFiretimeLoopThroughItems);
 
 void BM_UpdateCutscene(benchmark::State& state) {
+  orvel::bench::baseline(state, "BM_BareFiretimeLoop");
   BenchCutscene bench;
   if (bench.cutscene->State() != VOvuvevuz::CutsceneState::Playing) state.SkipWithError("cutscene did not start");
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     bench.cutscene->UpdateCutscene(kFrame);
     benchmark::ClobberMemory();

@@ -2,6 +2,8 @@
 // simplest baseline: a plain loop of 10,000 virtual calls.
 #include <benchmark/benchmark.h>
 
+#include "bench/allocations.h"
+
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   std::vector<Base*> raw;
   for (auto& i : items) raw.push_back(i.get());
   benchmark::DoNotOptimize(raw.data());
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     for (Base* b : raw) b->update();
     benchmark::ClobberMemory();
@@ -40,6 +43,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 BENCHMARK(BM_PlainVirtualLoop);
 
 void BM_WorldStep(benchmark::State& state) {
+  orvel::bench::baseline(state, "BM_PlainVirtualLoop");
   engine::World world;
   world.clock().fixedDeltaTime = 0;  // per-frame updates only, as in the baseline
   // 100 objects of 100 components each.
@@ -48,6 +52,7 @@ void BM_WorldStep(benchmark::State& state) {
     for (int c = 0; c < 100; ++c) object->addComponent<Empty>();
   }
   world.step(1.0f / 60);  // starts everything
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     world.step(1.0f / 60);
     benchmark::ClobberMemory();
@@ -71,6 +76,7 @@ void BM_FatVirtualLoop(benchmark::State& state) {
   std::vector<Base*> raw;
   for (auto& i : items) raw.push_back(i.get());
   benchmark::DoNotOptimize(raw.data());
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     for (Base* b : raw) b->update();
     benchmark::ClobberMemory();

@@ -7,6 +7,8 @@
 //    results handed over in the task pool's per-frame update.
 // Number to report: the time per iteration (milliseconds for 200 requests).
 #include <benchmark/benchmark.h>
+
+#include "bench/allocations.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -69,6 +71,7 @@ void BM_WebRequestBatch(benchmark::State& state) {
   engine::Log::setStderrLevel(engine::LogLevel::Exception);
   Server server;
   engine::World world;
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     int done = 0, ok = 0;
     std::vector<std::shared_ptr<engine::WebRequest>> requests;
@@ -95,6 +98,7 @@ void BM_HttpRequestBatch(benchmark::State& state) {
   engine::Log::setStderrLevel(engine::LogLevel::Exception);
   Server server;
   engine::World world;
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     int done = 0, ok = 0;
     for (int i = 0; i < kRequests; ++i) {

@@ -4,6 +4,8 @@
 // Ratio to report: BM_DTimerUpdate / BM_BareTimerLoop.
 #include <benchmark/benchmark.h>
 
+#include "bench/allocations.h"
+
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,7 @@ void BM_BareTimerLoop(benchmark::State& state) {
   std::vector<Record> records(kTimers, Record{1e9, 1e9, 0.0f, 1.0f});
   float now = 0;
   int fired = 0;
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     now += kFrame;
     for (Record& r : records) {
@@ -56,6 +59,7 @@ void BM_BareTimerLoopSeparateRecords(benchmark::State& state) {
   }
   float now = 0;
   int fired = 0;
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     now += kFrame;
     for (auto& fat : records) {
@@ -76,6 +80,7 @@ BENCHMARK(BM_BareTimerLoopSeparateRecords);
 
 // `firingEvery`: every n-th timer falls due each frame (0: none).
 void runDTimer(benchmark::State& state, int firingEvery) {
+  orvel::bench::baseline(state, "BM_BareTimerLoop");
   engine::World world;
   world.clock().fixedDeltaTime = 0;
   auto* timers = world.createObject("DTimer")->addComponent<orvel::DTimer>();
@@ -91,6 +96,7 @@ void runDTimer(benchmark::State& state, int firingEvery) {
     held.push_back(t);
   }
   world.step(kFrame);  // starts the component and sizes the frame's lists
+  orvel::bench::CountAllocations count(state);
   for (auto _ : state) {
     world.clock().realtimeSinceStartup += kFrame;
     timers->update();

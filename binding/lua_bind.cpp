@@ -509,7 +509,12 @@ void* selfFor(lua_State* L, int index, const Class* owner, const std::string& me
     }
     return inst->cls->adjust(inst->ptr.get(), owner);
   }
-  // Value kinds (vectors, colours): members see the boxed value itself.
+  // Value kinds (vectors, colours): members see the boxed value itself, and only their own
+  // class's members may: any other would read the value's bytes as its own object.
+  if (owner->valueKind() != box->value.kind()) {
+    error = owner->name() + "." + member + ": expected " + owner->name() + " as self, got " + className(box->cls);
+    return nullptr;
+  }
   return std::visit([](auto& held) -> void* { return &held; }, box->value.storage());
 }
 

@@ -36,7 +36,7 @@ class MonoSingleton : public VizudoBehaviour {
   }
 
   void awake() override {
-    if (!instance_) instance_ = sceneObject()->getComponent<T>();
+    if (!instance_) instance_ = sceneObject()->template getComponent<T>();
     engine::World::current().DontDestroyOnLoad(sceneObject());
     OnAwake();
   }

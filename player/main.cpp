@@ -2,6 +2,7 @@
 // the application the way a phone would.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/content/resources.h"
@@ -17,7 +19,10 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
+#include "engine/java/java.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/graphics.h"
 #include "host/native_core_engine.h"
 #include "host/orvel_engine.h"
 #include "player/modules.h"
@@ -28,6 +33,7 @@ const char* const kUsage =
     "usage: orvel-player [--content DIR] [--scene PATH] [--frames N | --seconds S] [--dt SECONDS]\n"
     "                    [--realtime] [--platform win|macOS|iOS|android] [--screen WxH]\n"
     "                    [--capture DIR [--every N]] [--audio-out FILE.wav] [--trace FILE.json] [--quiet]\n"
+    "                    [--java CLASSPATH]\n"
     "\n"
     "Plays a content folder headless. DIR becomes the working directory, so the scripts' read-only\n"
     "path \"./\" is the content folder. The first scene (default scenes/first.json) carries the\n"
@@ -42,10 +48,13 @@ const char* const kUsage =
     "  --realtime         also pace the frames to the wall clock\n"
     "  --platform NAME    the running platform the scripts see (default: macOS)\n"
     "  --screen WxH       screen size in pixels (default: 1280x720)\n"
-    "  --capture DIR      write the screen as PNG every N frames (--every, default 1)\n"
+    "  --capture DIR      write the screen as PNG every N frames (--every, default 1), named\n"
+    "                     frame_NNNNNN.png by frame number\n"
     "  --audio-out FILE   write the audio mix as WAV\n"
     "  --trace FILE       write frames and service events as trace-event JSON\n"
     "  --quiet            only warnings and errors on stderr\n"
+    "  --java CLASSPATH   start an embedded Java VM with this class path (':'-separated) for the\n"
+    "                     phone SDK bridges; without it they are the empty desktop variants\n"
     "  --help             this text\n"
     "\n"
     "Exit code: the code given to engine.Application.Quit, else 0; 1 when the boot failed or a\n"
@@ -66,6 +75,7 @@ struct Options {
   std::optional<std::filesystem::path> audioOut;
   std::optional<std::filesystem::path> trace;
   bool quiet = false;
+  std::optional<std::string> javaClassPath;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -125,6 +135,8 @@ Options parse(int argc, char** argv) {
       o.audioOut = next();
     } else if (a == "--trace") {
       o.trace = next();
+    } else if (a == "--java") {
+      o.javaClassPath = next();
     } else if (a == "--quiet") {
       o.quiet = true;
     } else {
@@ -145,15 +157,38 @@ std::filesystem::path executableDir() {
 
 int main(int argc, char** argv) {
   Options options = parse(argc, argv);
-  if (options.capture) usageError("--capture needs the renderer, which this build does not have yet");
 
+  if (options.quiet) engine::Log::setStderrLevel(engine::LogLevel::Warning);
   // Resolve paths given on the command line before moving into the content folder.
   std::filesystem::path exeDir = executableDir();
   if (options.trace) options.trace = std::filesystem::absolute(*options.trace);
+  if (options.capture) {
+    options.capture = std::filesystem::absolute(*options.capture);
+    std::error_code dirError;
+    std::filesystem::create_directories(*options.capture, dirError);
+    if (dirError) {
+      std::fprintf(stderr, "orvel-player: --capture: cannot make %s: %s\n", options.capture->c_str(),
+                   dirError.message().c_str());
+      return 1;
+    }
+    if (!engine::GlContext::available()) {
+      std::fprintf(stderr, "orvel-player: --capture: %s\n", engine::GlContext::error().c_str());
+      return 1;
+    }
+  }
   if (options.audioOut) {
     options.audioOut = std::filesystem::absolute(*options.audioOut);
     // Only the loopback device's mix can be recorded.
     setenv("ORVEL_AUDIO", "loopback", 1);
+  }
+  std::vector<std::string> javaClassPath;
+  if (options.javaClassPath) {
+    std::string rest = *options.javaClassPath;
+    for (size_t from = 0; from <= rest.size();) {
+      const size_t colon = std::min(rest.find(':', from), rest.size());
+      if (colon > from) javaClassPath.push_back(std::filesystem::absolute(rest.substr(from, colon - from)).string());
+      from = colon + 1;
+    }
   }
   std::error_code ec;
   std::filesystem::current_path(options.content, ec);
@@ -162,7 +197,6 @@ int main(int argc, char** argv) {
                  ec.message().c_str());
     return 1;
   }
-  if (options.quiet) engine::Log::setStderrLevel(engine::LogLevel::Warning);
 
   int exceptions = 0;
   engine::Log::addListener([&](engine::LogLevel level, std::string_view) {
@@ -172,6 +206,13 @@ int main(int argc, char** argv) {
   orvel::NativeCoreEngine::addSearchDirectory(exeDir);
   orvel::NativeCoreEngine::addSearchDirectory(exeDir / ".." / "lib");
   orvel::player::registerModules();
+  if (options.javaClassPath) {
+    std::string error;
+    if (!engine::java::startEmbeddedVm(javaClassPath, &error)) {
+      std::fprintf(stderr, "orvel-player: --java: %s\n", error.c_str());
+      return 1;
+    }
+  }
   engine::Application::setPlatform(options.platform);
   engine::Application::setScreenSize(options.width, options.height);
   engine::Application::setPaths("./write/persistent", "./", "./", "./write/cache");
@@ -192,6 +233,9 @@ int main(int argc, char** argv) {
       return 1;
     }
 
+    // Captures show the screen even in frames no camera draws.
+    if (options.capture) engine::Graphics::ensureRenderStep(world);
+
     const float dt = static_cast<float>(options.dt);
     auto wallStart = std::chrono::steady_clock::now();
     long frame = 0;
@@ -209,6 +253,16 @@ int main(int argc, char** argv) {
       }
       ++frame;
       elapsed += options.dt;
+      if (options.capture && frame % options.every == 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06ld.png", frame);
+        std::string error;
+        if (!engine::Graphics::saveScreenPNG(*options.capture / name, &error)) {
+          std::fprintf(stderr, "orvel-player: --capture: %s\n", error.c_str());
+          status = 1;
+          break;
+        }
+      }
       if (frame == 1 && orvel::OrvelEngine::instance() && !orvel::OrvelEngine::GetLuaState()) {
         status = 1;  // the host exists but its VM never came up: the boot failed
         break;

@@ -242,6 +242,7 @@ void AudioMixer::releaseVoice(unsigned voice) {
   alSourceStop(voice);
   alSourcei(voice, AL_BUFFER, 0);
   alSourcei(voice, AL_LOOPING, AL_FALSE);
+  sent_.erase(voice);  // its next user sends everything afresh
   freeVoices_.push_back(voice);
   warnedVoices_ = false;  // the next time the pool runs dry is worth a warning again
 }
@@ -408,18 +409,31 @@ void AudioMixer::applyParams(AudioSource& s) {
   }
   const float pitch = std::max(s.pitch_, 1e-4f);
   auto apply = [&](unsigned voice, const AudioClip* clip, float scale) {
-    alSourcef(voice, AL_GAIN, gain * scale);
-    alSourcef(voice, AL_PITCH, pitch);
-    alSourcefv(voice, AL_POSITION, position);
+    SentParams& sent = sent_[voice];
+    const float voiceGain = gain * scale;
+    if (sent.gain != voiceGain) alSourcef(voice, AL_GAIN, sent.gain = voiceGain);
+    if (sent.pitch != pitch) alSourcef(voice, AL_PITCH, sent.pitch = pitch);
+    if (!std::equal(position, position + 3, sent.position)) {
+      alSourcefv(voice, AL_POSITION, position);
+      std::copy(position, position + 3, sent.position);
+    }
     // Stereo clips keep their channels unless fully 3D, where they are panned as one point.
     const bool stereo = clip && clip->channels() == 2;
-    const bool spatial = !stereo || blend >= 1.0f;
-    alSourcei(voice, AL_DIRECT_CHANNELS_SOFT, spatial ? AL_FALSE : AL_TRUE);
-    alSourcei(voice, AL_SOURCE_SPATIALIZE_SOFT, spatial ? AL_TRUE : AL_FALSE);
+    const int spatial = !stereo || blend >= 1.0f ? 1 : 0;
+    if (sent.directChannels != 1 - spatial) {
+      alSourcei(voice, AL_DIRECT_CHANNELS_SOFT, spatial ? AL_FALSE : AL_TRUE);
+      sent.directChannels = 1 - spatial;
+    }
+    if (sent.spatialize != spatial) {
+      alSourcei(voice, AL_SOURCE_SPATIALIZE_SOFT, spatial ? AL_TRUE : AL_FALSE);
+      sent.spatialize = spatial;
+    }
   };
   if (s.voice_) {
     apply(s.voice_, s.clip_.get(), 1.0f);
-    alSourcei(s.voice_, AL_LOOPING, s.loop_ ? AL_TRUE : AL_FALSE);
+    SentParams& sent = sent_[s.voice_];
+    const int looping = s.loop_ ? 1 : 0;
+    if (sent.looping != looping) alSourcei(s.voice_, AL_LOOPING, (sent.looping = looping) ? AL_TRUE : AL_FALSE);
   }
   for (auto& shot : s.shots_) apply(shot.voice, shot.clip.get(), shot.volumeScale);
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -98,6 +99,14 @@ class AudioMixer {
   double remainder_ = 0;  // fraction of a sample frame carried to the next frame
   uint64_t rendered_ = 0;
 
+  // What each busy voice was last given: OpenAL recomputes a voice's mix whenever a parameter is
+  // set, so unchanged values are not sent again each frame.
+  struct SentParams {
+    float gain = -1, pitch = -1;
+    float position[3] = {0, 0, 0};
+    int directChannels = -1, spatialize = -1, looping = -1;
+  };
+  std::unordered_map<unsigned, SentParams> sent_;
   std::vector<unsigned> freeVoices_;
   size_t voiceCount_ = 0;
   bool warnedVoices_ = false;  // since the pool last ran dry

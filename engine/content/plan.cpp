@@ -70,7 +70,7 @@ class Compiler {
     json doc;
     try {
       doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number too large for a double
       std::string what = e.what();
       // Drop the library's "[json.exception.parse_error.101] " prefix.
       if (size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {

@@ -129,24 +129,27 @@ void World::runFrame(float dt) {
 
 int World::addPhaseHook(FramePhase phase, std::function<void()> hook) {
   int id = nextHookId_++;
-  hooks_.push_back({id, phase, std::move(hook)});
+  hooks_.push_back(std::make_unique<Hook>(Hook{id, phase, std::move(hook), false}));
   return id;
 }
 
 void World::removePhaseHook(int id) {
   for (auto& h : hooks_) {
-    if (h.id == id) h.fn = nullptr;
+    if (h->id == id) h->removed = true;
   }
+  // A hook that is running stays alive until its pass is over.
+  if (hookDepth_ == 0) std::erase_if(hooks_, [](const auto& h) { return h->removed; });
 }
 
 void World::runHooks(FramePhase phase) {
+  // Called in place, not copied (a copy of a large capture would allocate every frame); hooks
+  // are held by pointer, so one added meanwhile does not move the one that is running.
+  ++hookDepth_;
   for (size_t i = 0; i < hooks_.size(); ++i) {
-    if (hooks_[i].phase == phase && hooks_[i].fn) {
-      auto fn = hooks_[i].fn;  // the hook may remove itself
-      fn();
-    }
+    Hook* h = hooks_[i].get();
+    if (h->phase == phase && !h->removed && h->fn) h->fn();
   }
-  std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+  if (--hookDepth_ == 0) std::erase_if(hooks_, [](const auto& h) { return h->removed; });
 }
 
 void World::runStarts() {

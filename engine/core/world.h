@@ -121,6 +121,7 @@ class World {
     int id;
     FramePhase phase;
     std::function<void()> fn;
+    bool removed;
   };
   // Components that receive one frame event. `items` holds only runnable components
   // (a slot is nulled when one stops), so the pass touches nothing but the list and the call.
@@ -169,7 +170,8 @@ class World {
   uint64_t nextRoutineId_ = 1;
   bool routinesDirty_ = false;
 
-  std::vector<Hook> hooks_;
+  std::vector<std::unique_ptr<Hook>> hooks_;
+  int hookDepth_ = 0;
   int nextHookId_ = 1;
 
   std::vector<Ref<Object>> deferred_;

@@ -79,7 +79,7 @@ bool readArg(lua_State* L, int index, Plain<A>& out) {
   } else if constexpr (std::is_arithmetic_v<P> || std::is_enum_v<P>) {
     if (lua_type(L, index) != LUA_TNUMBER) return false;
     double d = lua_tonumber(L, index);
-    using I = std::conditional_t<std::is_enum_v<P>, std::underlying_type<P>, std::type_identity<P>>::type;
+    using I = typename std::conditional_t<std::is_enum_v<P>, std::underlying_type<P>, std::type_identity<P>>::type;
     // Out of range or NaN: the general path reports it instead of an undefined cast.
     if (!(d >= static_cast<double>(std::numeric_limits<I>::min()) && d <= static_cast<double>(std::numeric_limits<I>::max()))) {
       return false;

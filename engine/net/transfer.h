@@ -73,6 +73,7 @@ class Transfer {
   Clock::time_point start_;
   Clock::time_point lastActivity_;
   bool responseStarted_ = false;
+  bool headersEnded_ = false;  // the blank line after the current response's headers arrived
   uint64_t received_ = 0;
   int64_t downloadTotal_ = -1;
   int64_t uploadNow_ = 0;

@@ -4,10 +4,16 @@
 #include "engine/content/resources.h"
 #include "engine/math/rect.h"
 #include "engine/meta/builder.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/texture_codec.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/render/shader_file.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -74,6 +80,12 @@ void registerTextures(meta::Registry& r) {
       .method("GetPixels", &Texture2D::GetPixels)
       .method("SetPixels", &Texture2D::SetPixels, {arg("colors")})
       .method("Apply", &Texture2D::Apply, {arg("updateMipmaps", true), arg("makeNoLongerReadable", false)})
+      .method("ReadPixels", &Texture2D::ReadPixels,
+              {arg("source"), arg("destX"), arg("destY"), arg("recalculateMipMaps", true)})
+      .method("EncodeToPNG", [](const Texture2D& t) {
+        std::vector<uint8_t> bytes = encodeToPNG(t);
+        return std::string(bytes.begin(), bytes.end());
+      })
       .staticProperty("whiteTexture", &Texture2D::whiteTexture)
       .staticProperty("blackTexture", &Texture2D::blackTexture);
 }
@@ -179,6 +191,86 @@ void registerRenderers(meta::Registry& r) {
       .component();
 }
 
+// engine.Graphics: static drawing calls.
+struct GraphicsStatics {};
+
+void registerCameras(meta::Registry& r) {
+  meta::enumeration<RenderTextureFormat>(r, "engine.RenderTextureFormat",
+                                         {{"ARGB32", 0}, {"Depth", 1}, {"Default", 7}});
+  using RT = RenderTexture;
+  ClassBuilder<RT, Texture>(r, "engine.RenderTexture")
+      .constructor<int, int, int>({arg("width"), arg("height"), arg("depth", 0)})
+      .property("depth", &RT::depth)
+      .property("width", &RT::width, &RT::setWidth)
+      .property("height", &RT::height, &RT::setHeight)
+      .method("Create", &RT::Create)
+      .method("Release", &RT::Release)
+      .method("IsCreated", &RT::IsCreated)
+      .staticMethod("GetTemporary", [](int w, int h, int depth) { return RT::GetTemporary(w, h, depth); },
+                    {arg("width"), arg("height"), arg("depthBuffer", 0)})
+      .staticMethod("ReleaseTemporary", &RT::ReleaseTemporary, {arg("temp")})
+      .staticProperty("active", &RT::active, &RT::setActive);
+
+  ClassBuilder<Mesh, Object>(r, "engine.Mesh")
+      .constructor<>()
+      .property("vertices", &Mesh::vertices, &Mesh::setVertices)
+      .property("uv", &Mesh::uv, &Mesh::setUv)
+      .property("colors", &Mesh::colors, &Mesh::setColors)
+      .property("triangles", &Mesh::triangles, &Mesh::setTriangles)
+      .property("vertexCount", &Mesh::vertexCount)
+      .method("Clear", &Mesh::Clear);
+  ClassBuilder<MeshFilter, Component>(r, "engine.MeshFilter")
+      .property("sharedMesh", &MeshFilter::sharedMesh, &MeshFilter::setSharedMesh)
+      .property("mesh", &MeshFilter::sharedMesh, &MeshFilter::setSharedMesh)
+      .component();
+
+  meta::enumeration<CameraClearFlags>(r, "engine.CameraClearFlags",
+                                      {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
+  using C = Camera;
+  ClassBuilder<C, Behaviour>(r, "engine.Camera")
+      .property("fieldOfView", &C::fieldOfView, &C::setFieldOfView)
+      .property("nearClipPlane", &C::nearClipPlane, &C::setNearClipPlane)
+      .property("farClipPlane", &C::farClipPlane, &C::setFarClipPlane)
+      .property("orthographic", &C::orthographic, &C::setOrthographic)
+      .property("orthographicSize", &C::orthographicSize, &C::setOrthographicSize)
+      .property("depth", &C::depth, &C::setDepth)
+      .property("cullingMask", &C::cullingMask, &C::setCullingMask)
+      .property("clearFlags", &C::clearFlags, &C::setClearFlags)
+      .property("backgroundColor", &C::backgroundColor, &C::setBackgroundColor)
+      .property("rect", &C::rect, &C::setRect)
+      .property("pixelRect", &C::pixelRect)
+      .property("pixelWidth", &C::pixelWidth)
+      .property("pixelHeight", &C::pixelHeight)
+      .property("aspect", &C::aspect, &C::setAspect)
+      .property("targetTexture", &C::targetTexture, &C::setTargetTexture)
+      .method("SetReplacementShader", &C::SetReplacementShader, {arg("shader"), arg("replacementTag")})
+      .method("ResetReplacementShader", &C::ResetReplacementShader)
+      .method("RenderWithShader", &C::RenderWithShader, {arg("shader"), arg("replacementTag")})
+      .method("Render", &C::Render)
+      .method("CopyFrom", &C::CopyFrom, {arg("other")})
+      .method("ResetAspect", &C::ResetAspect)
+      .method("WorldToScreenPoint", &C::WorldToScreenPoint, {arg("position")})
+      .method("WorldToViewportPoint", &C::WorldToViewportPoint, {arg("position")})
+      .method("ScreenToWorldPoint", &C::ScreenToWorldPoint, {arg("position")})
+      .method("ViewportToWorldPoint", &C::ViewportToWorldPoint, {arg("position")})
+      .method("ScreenToViewportPoint", &C::ScreenToViewportPoint, {arg("position")})
+      .method("ViewportToScreenPoint", &C::ViewportToScreenPoint, {arg("position")})
+      .staticProperty("main", &C::main)
+      .staticProperty("allCamerasCount", &C::allCamerasCount)
+      .staticProperty("allCameras", &C::allCameras)
+      .component();
+
+  ClassBuilder<GraphicsStatics>(r, "engine.Graphics")
+      .staticMethod("Blit",
+                    [](std::shared_ptr<Texture> src, std::shared_ptr<RenderTexture> dst) { Graphics::Blit(src, dst); },
+                    {arg("source"), arg("dest")})
+      .staticMethod("Blit",
+                    [](std::shared_ptr<Texture> src, std::shared_ptr<RenderTexture> dst, std::shared_ptr<Material> m) {
+                      Graphics::Blit(src, dst, m.get());
+                    },
+                    {arg("source"), arg("dest"), arg("mat")});
+}
+
 }  // namespace
 
 void registerRenderLoaders() {
@@ -187,6 +279,10 @@ void registerRenderLoaders() {
   };
   content::Resources::registerLoader(".mat", load);
   content::Resources::registerLoader(".material", load);
+  content::Resources::registerLoader(".shader", [](const std::filesystem::path& file, std::string* error)
+                                                    -> std::shared_ptr<engine::Object> {
+    return loadShaderFile(file, error);
+  });
 }
 
 void registerRenderTypes(meta::Registry& r) {
@@ -195,6 +291,7 @@ void registerRenderTypes(meta::Registry& r) {
   registerTextures(r);
   registerShaderAndMaterial(r);
   registerRenderers(r);
+  registerCameras(r);
   registerRenderLoaders();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/scene_object.h"
+
 namespace engine {
 
 Renderer::Renderer() = default;
@@ -62,6 +64,26 @@ std::shared_ptr<Material> SpriteRenderer::defaultMaterial() {
     return material;
   }();
   return *m;
+}
+
+const Mesh* MeshRenderer::renderMesh() {
+  auto* filter = sceneObject() ? sceneObject()->getComponent<MeshFilter>() : nullptr;
+  return filter && filter->sharedMesh() && filter->sharedMesh()->alive() ? filter->sharedMesh().get() : nullptr;
+}
+
+const Mesh* SpriteRenderer::renderMesh() {
+  if (!sprite_ || !sprite_->alive()) return nullptr;
+  float w = static_cast<float>(sprite_->width()) / kPixelsPerUnit * 0.5f;
+  float h = static_cast<float>(sprite_->height()) / kPixelsPerUnit * 0.5f;
+  float u0 = flipX_ ? 1.0f : 0.0f, u1 = 1.0f - u0, v0 = flipY_ ? 1.0f : 0.0f, v1 = 1.0f - v0;
+  if (quad_.vertices().size() != 4 || quad_.vertices()[2] != Vector3(w, h, 0) || quad_.uv()[0] != Vector2(u0, v0) ||
+      quad_.colors()[0] != color_) {
+    quad_.setVertices({{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}});
+    quad_.setUv({{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
+    quad_.setColors({color_, color_, color_, color_});
+    if (quad_.triangles().empty()) quad_.setTriangles({0, 1, 2, 0, 2, 3});
+  }
+  return &quad_;
 }
 
 std::vector<Transform*> SkinnedMeshRenderer::bones() const {

@@ -1,6 +1,5 @@
 #pragma once
-// Renderers: what a scene object draws with. Drawing itself comes with the GL layer; this is
-// the state scripts and content set.
+// Renderers: what a scene object draws with; cameras draw them (see Camera).
 //
 // sharedMaterial(s) are the assets, possibly used by many renderers. Reading material(s) gives
 // this renderer its own copy of each shared one it does not own yet ("<name> (Instance)") and
@@ -14,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/color.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -45,6 +45,11 @@ class Renderer : public Component {
   // True when `material` is a copy this renderer made.
   bool ownsInstance(const Material* material) const;
 
+  // What cameras draw: the mesh in object space (null: nothing), and the texture drawn as
+  // "_MainTex" in place of the material's (null: the material's).
+  virtual const Mesh* renderMesh() { return nullptr; }
+  virtual const Texture* renderTexture() const { return nullptr; }
+
  protected:
   void destroyNow() override;
 
@@ -57,7 +62,11 @@ class Renderer : public Component {
   std::string sortingLayerName_ = "Default";
 };
 
-class MeshRenderer : public Renderer {};
+// Draws its object's MeshFilter mesh.
+class MeshRenderer : public Renderer {
+ public:
+  const Mesh* renderMesh() override;
+};
 
 // Draws a texture as a sprite, tinted by `color`.
 class SpriteRenderer : public Renderer {
@@ -75,8 +84,15 @@ class SpriteRenderer : public Renderer {
   void setFlipY(bool v) { flipY_ = v; }
 
   static std::shared_ptr<Material> defaultMaterial();
+  // Units per sprite pixel: a 100-pixel sprite is one unit wide.
+  static constexpr float kPixelsPerUnit = 100;
+
+  // A quad of the sprite's size centred on the object, tinted and flipped.
+  const Mesh* renderMesh() override;
+  const Texture* renderTexture() const override { return sprite_.get(); }
 
  private:
+  Mesh quad_;
   std::shared_ptr<Texture> sprite_;
   Color color_ = Color::white();
   bool flipX_ = false;

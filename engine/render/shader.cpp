@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/render/shader_file.h"
 
 namespace engine {
 
@@ -54,7 +55,12 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& shaders() {
   static auto* all = [] {
     auto* m = new std::map<std::string, std::shared_ptr<Shader>, std::less<>>;
     auto add = [m](const char* name, std::vector<ShaderProperty> properties, int queue) {
-      (*m)[name] = std::make_shared<Shader>(name, std::move(properties), queue);
+      auto shader = std::make_shared<Shader>(name, std::move(properties), queue);
+      ShaderPass pass;
+      if (builtinShaderPass(name, &pass)) shader->setPass(std::move(pass));
+      // What replacement rendering matches on.
+      shader->setTags({{"RenderType", queue >= RenderQueue::Transparent ? "Transparent" : "Opaque"}});
+      (*m)[name] = shader;
     };
     const Color white = Color::white();
     add("Standard",
@@ -72,6 +78,7 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& shaders() {
     add("Unlit/Texture", {P::texture("_MainTex")}, RenderQueue::Geometry);
     add("Unlit/Transparent", {P::texture("_MainTex")}, RenderQueue::Transparent);
     add("Hidden/InternalErrorShader", {}, RenderQueue::Geometry);
+    add("Hidden/BlitCopy", {P::texture("_MainTex")}, RenderQueue::Overlay);
     return m;
   }();
   return *all;
@@ -92,7 +99,8 @@ Shader::~Shader() = default;
 std::shared_ptr<Shader> Shader::tryFind(std::string_view name) {
   auto& all = shaders();
   auto it = all.find(name);
-  return it == all.end() ? nullptr : it->second;
+  if (it != all.end()) return it->second;
+  return findShaderFile(name);
 }
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
@@ -105,6 +113,26 @@ std::shared_ptr<Shader> Shader::Register(std::string name, std::vector<ShaderPro
   auto shader = std::make_shared<Shader>(name, std::move(properties), renderQueue);
   shaders()[std::move(name)] = shader;
   return shader;
+}
+
+std::shared_ptr<Shader> Shader::Register(std::string name, std::vector<ShaderProperty> properties, int renderQueue,
+                                         ShaderPass pass, std::map<std::string, std::string> tags) {
+  auto shader = std::make_shared<Shader>(name, std::move(properties), renderQueue);
+  shader->setPass(std::move(pass));
+  shader->setTags(std::move(tags));
+  shaders()[std::move(name)] = shader;
+  return shader;
+}
+
+void Shader::setPass(ShaderPass pass) {
+  pass_ = std::move(pass);
+  hasPass_ = true;
+  compileFailed_ = false;
+}
+
+std::string Shader::tag(const std::string& key) const {
+  auto it = tags_.find(key);
+  return it == tags_.end() ? std::string() : it->second;
 }
 
 std::shared_ptr<Shader> Shader::errorShader() { return shaders().at("Hidden/InternalErrorShader"); }

@@ -1,7 +1,7 @@
 #pragma once
-// Shaders by name. Each declares the properties its materials carry (name, type, default) and
-// the render queue it draws in. The GLSL programs behind the names come with the drawing layer;
-// here a shader is the contract materials and content files are checked against.
+// Shaders by name. Each declares the properties its materials carry (name, type, default), the
+// render queue it draws in and the GLSL ES 3 program that draws it (see ShaderPass).
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +39,24 @@ struct ShaderProperty {
   static ShaderProperty texture(std::string name, std::string defaultTexture = "white");
 };
 
+// Erase scales what is there by one minus the drawn alpha (cuts shapes out of an image).
+enum class BlendMode { Opaque = 0, Alpha = 1, Additive = 2, Premultiplied = 3, Erase = 4 };
+enum class CompareFunction { Always = 0, Less = 1, LessEqual = 2 };
+
+// The GLSL ES 3 program of a shader and its fixed state. The vertex stage may be left empty for
+// the standard one: attributes a_position (vec3), a_uv (vec2), a_color (vec4); it passes v_uv
+// (a_uv scaled and offset by u_MainTex_ST) and v_color. Uniforms named like a material property
+// ("_Color", "_MainTex", "_Width") take the material's value (ints as floats); "<tex>_TexelSize"
+// is (1/w, 1/h, w, h) of that texture. Built-in uniforms: u_MVP, u_Model, u_Time (real time
+// since start-up), u_ScreenParams (target width, height, 1 + 1/w, 1 + 1/h).
+struct ShaderPass {
+  std::string vertex;
+  std::string fragment;
+  BlendMode blend = BlendMode::Opaque;
+  bool zWrite = true;
+  CompareFunction zTest = CompareFunction::LessEqual;
+};
+
 class Shader : public Object {
  public:
   Shader(std::string name, std::vector<ShaderProperty> properties, int renderQueue = RenderQueue::Geometry);
@@ -53,6 +71,8 @@ class Shader : public Object {
   // "Unlit/Color", "Unlit/Texture", "Unlit/Transparent" and "Hidden/InternalErrorShader".
   static std::shared_ptr<Shader> Register(std::string name, std::vector<ShaderProperty> properties,
                                           int renderQueue = RenderQueue::Geometry);
+  static std::shared_ptr<Shader> Register(std::string name, std::vector<ShaderProperty> properties, int renderQueue,
+                                          ShaderPass pass, std::map<std::string, std::string> tags = {});
   // A process-wide id per property name, for scripts that address properties by number.
   static int PropertyToID(std::string_view name);
   // The name of an id PropertyToID gave; empty for any other number.
@@ -61,7 +81,17 @@ class Shader : public Object {
   static std::shared_ptr<Shader> errorShader();
 
   int renderQueue() const { return renderQueue_; }
-  bool isSupported() const { return true; }
+  // False when it has no program, or its program failed to compile (logged once).
+  bool isSupported() const;
+
+  const ShaderPass* pass() const { return hasPass_ ? &pass_ : nullptr; }
+  void setPass(ShaderPass pass);
+  // Tags for replacement rendering ("RenderType" = "Opaque", ...).
+  const std::map<std::string, std::string>& tags() const { return tags_; }
+  void setTags(std::map<std::string, std::string> tags) { tags_ = std::move(tags); }
+  std::string tag(const std::string& key) const;
+  // The linked GL program (0 when it cannot be made). Needs the GL context.
+  unsigned program() const;
 
   const std::vector<ShaderProperty>& properties() const { return properties_; }
   const ShaderProperty* findProperty(std::string_view name) const;
@@ -74,6 +104,14 @@ class Shader : public Object {
  private:
   std::vector<ShaderProperty> properties_;
   int renderQueue_;
+  ShaderPass pass_;
+  bool hasPass_ = false;
+  std::map<std::string, std::string> tags_;
+  mutable unsigned program_ = 0;
+  mutable bool compileFailed_ = false;
 };
+
+// The programs of the built-in shaders; a shader without one stays unsupported.
+bool builtinShaderPass(std::string_view name, ShaderPass* pass);
 
 }  // namespace engine

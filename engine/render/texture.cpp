@@ -8,7 +8,6 @@
 namespace engine {
 
 Texture::Texture(int width, int height) : width_(width), height_(height) {}
-Texture::~Texture() = default;
 
 Vector2 Texture::texelSize() const {
   return {width_ > 0 ? 1.0f / static_cast<float>(width_) : 0.0f, height_ > 0 ? 1.0f / static_cast<float>(height_) : 0.0f};
@@ -67,7 +66,6 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
   }
 }
 
-Texture2D::~Texture2D() = default;
 
 bool Texture2D::checkReadable(const char* what) const {
   if (readable_) return true;

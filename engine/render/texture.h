@@ -1,13 +1,13 @@
 #pragma once
-// Textures as the engine models them: size, sampling state and, for Texture2D, RGBA8 pixels
-// kept on the CPU side. Uploading to the GPU, decoding and PNG encoding belong to the drawing
-// layer; it reads rawData() and notices Apply() through updateCount().
+// Textures: size, sampling state and, for Texture2D, RGBA8 pixels kept on the CPU side and
+// uploaded to a GL texture when drawn after they changed (Apply bumps updateCount()).
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/math/color.h"
+#include "engine/math/rect.h"
 #include "engine/math/vector.h"
 
 namespace engine {
@@ -33,10 +33,17 @@ class Texture : public Object {
   int anisoLevel() const { return anisoLevel_; }
   void setAnisoLevel(int level);
 
+  // The GL texture to sample, brought up to date first; 0 without GL or pixels.
+  virtual unsigned glTexture() const { return 0; }
+  // Applies filter and wrap modes to the GL texture bound at GL_TEXTURE_2D.
+  void applySampling() const;
+
  protected:
   Texture(int width, int height);
+  void releaseGl();
   int width_ = 0;
   int height_ = 0;
+  mutable unsigned glName_ = 0;
 
  private:
   FilterMode filterMode_ = FilterMode::Bilinear;
@@ -76,6 +83,11 @@ class Texture2D : public Texture {
   // Bumped by every Apply.
   uint64_t updateCount() const { return updateCount_; }
 
+  unsigned glTexture() const override;
+  // Copies the active render target's pixels in `source` (in its pixels, from the lower left)
+  // to this texture at (destX, destY); the part that falls outside either is skipped.
+  void ReadPixels(const Rect& source, int destX, int destY, bool recalculateMipMaps = true);
+
   // Shared 4x4 textures of one colour.
   static std::shared_ptr<Texture2D> whiteTexture();
   static std::shared_ptr<Texture2D> blackTexture();
@@ -89,6 +101,7 @@ class Texture2D : public Texture {
   bool readable_ = true;
   bool dirty_ = false;
   uint64_t updateCount_ = 0;
+  mutable uint64_t uploaded_ = ~uint64_t{0};
   std::vector<uint8_t> pixels_;
 };
 

@@ -195,6 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"DestroyedPropertyWrite", "dead.speed = 1", {"bt.Probe.speed", "destroyed"}},
         ErrorCase{"DestroyedArgument", "p:SameAs(dead)", {"bt.Probe.SameAs", "argument 1 (other)", "destroyed bt.Probe"}},
         ErrorCase{"MethodWithDot", "p.Scale(1)", {"bt.Probe.Scale", "self", "':'"}},
+        // Found by the hostile-call sweep: a vector as self reached the method as if it were the object.
+        ErrorCase{"VectorAsSelf", "p.Scale(engine.Vector3.New(1, 2, 3), 1)",
+                  {"bt.Probe.Scale", "expected bt.Probe as self", "engine.Vector3"}},
+        ErrorCase{"OtherValueKindAsSelf", "local v = engine.Vector3.New(1, 2, 3) v.Normalize(engine.Color.New(1, 0, 0, 1))",
+                  {"engine.Vector3.Normalize", "expected engine.Vector3 as self", "engine.Color"}},
         ErrorCase{"UnknownFieldWrite", "p.nope = 1", {"bt.Probe", "'nope'"}},
         ErrorCase{"ReadOnlyWrite", "p.doubleHp = 1", {"bt.Probe.doubleHp", "read-only"}},
         ErrorCase{"WrongFieldType", "p.hp = 'lots'", {"bt.Probe.hp", "expected number, got string"}},

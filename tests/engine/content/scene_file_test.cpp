@@ -245,6 +245,9 @@ TEST_F(ContentSceneFileTest, BrokenFilesFailCleanly) {
   const Case cases[] = {
       {"malformed json", R"({"objects": [{"name": "A",}]})", "", "malformed JSON"},
       {"truncated", R"({"objects": [)", "", "line 1"},
+      // Found by fuzzing: the JSON library throws a different exception for this, which ended the process.
+      {"number too large for a double", R"({"objects": [{"name": "A", "layer": 7e777}]})", "",
+       "malformed JSON: number overflow parsing '7e777'"},
       {"not a scene", R"([1, 2])", "", "a scene file holds {\"objects\": [...]}"},
       {"unknown top key", R"({"objects": [], "extra": 1})", "/extra", "unknown key 'extra'"},
       {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour",

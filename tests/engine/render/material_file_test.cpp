@@ -102,6 +102,8 @@ struct BadFile {
 
 const BadFile kBadFiles[] = {
     {R"({"shader": "Standard",)", "mats/bad.mat: malformed JSON"},
+    // Found by fuzzing: a number too large for a double ended the process.
+    {R"({"shader": "Standard", "renderQueue": 7e777})", "mats/bad.mat: malformed JSON: number overflow parsing '7e777'"},
     {R"([1, 2])", "mats/bad.mat: a material file holds one object, got array"},
     {R"({"properties": {}})", "mats/bad.mat: missing \"shader\""},
     {R"({"shader": 5})", "mats/bad.mat: /shader: expected a shader name, got number"},

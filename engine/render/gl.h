@@ -1,0 +1,3 @@
+#pragma once
+// The GL API the drawing layer uses: OpenGL ES 3.
+#include <GLES3/gl3.h>

@@ -1,0 +1,9 @@
+#pragma once
+namespace engine::meta {
+class Registry;
+}
+
+namespace orvel {
+// PostProcessMgr and the effects, the material and map helpers; registers their shaders.
+void registerRenderServiceTypes(engine::meta::Registry& registry);
+}  // namespace orvel

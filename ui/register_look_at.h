@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/meta/class.h"
+
+namespace orvel {
+
+// LookAtTarget.
+void registerLookAtTypes(engine::meta::Registry& registry);
+
+}  // namespace orvel
