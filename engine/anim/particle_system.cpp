@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/shader.h"
 
 namespace engine {
@@ -16,25 +17,48 @@ namespace {
 constexpr double kGravity = 9.81;
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
+// One shared material per shader: the service layer registers the particle shader with its
+// program when it starts, possibly after the first renderer was made.
 std::shared_ptr<Material> particleMaterial() {
-  static auto* m = [] {
-    std::shared_ptr<Shader> shader = Shader::tryFind("Particles/Alpha Blended");
-    if (!shader) {
-      shader = Shader::Register("Particles/Alpha Blended",
-                                {ShaderProperty::color("_TintColor", Color(0.5f, 0.5f, 0.5f, 0.5f)),
-                                 ShaderProperty::texture("_MainTex", "white")},
-                                RenderQueue::Transparent);
-    }
-    auto* material = new std::shared_ptr<Material>(std::make_shared<Material>(shader));
-    (*material)->setName("Default-Particle");
-    return material;
-  }();
-  return *m;
+  static auto* cache = new std::vector<std::pair<std::weak_ptr<Shader>, std::shared_ptr<Material>>>();
+  std::shared_ptr<Shader> shader = Shader::tryFind("Particles/Alpha Blended");
+  if (!shader) shader = Shader::Find("Sprites/Default");
+  for (auto& [s, m] : *cache) {
+    if (s.lock() == shader) return m;
+  }
+  auto material = std::make_shared<Material>(shader);
+  material->setName("Default-Particle");
+  cache->emplace_back(shader, material);
+  return material;
 }
 
 }  // namespace
 
 ParticleSystemRenderer::ParticleSystemRenderer() { setSharedMaterial(particleMaterial()); }
+
+const Mesh* ParticleSystemRenderer::renderMesh() {
+  auto* system = sceneObject() ? sceneObject()->getComponent<ParticleSystem>() : nullptr;
+  if (!system || system->particleCount() == 0) return nullptr;
+  Vector3 right(1, 0, 0), up(0, 1, 0);
+  if (Camera* camera = Camera::main()) {
+    right = camera->transform()->right();
+    up = camera->transform()->up();
+  }
+  std::vector<Vector3> vertices;
+  std::vector<Vector2> uv;
+  std::vector<Color> colors;
+  std::vector<int> triangles;
+  system->BuildBillboards(right, up, vertices, uv, colors, triangles);
+  // Cameras draw a renderer's mesh in its object's space.
+  const Matrix4x4 toLocal = transform()->worldToLocalMatrix();
+  for (Vector3& v : vertices) v = toLocal.MultiplyPoint3x4(v);
+  mesh_.Clear();
+  mesh_.setVertices(std::move(vertices));
+  mesh_.setUv(std::move(uv));
+  mesh_.setColors(std::move(colors));
+  mesh_.setTriangles(std::move(triangles));
+  return &mesh_;
+}
 
 ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;

@@ -246,7 +246,7 @@ TEST_F(ParticleSystemTest, ContentFilesSetModulesAndPlayOnAwake) {
   auto* renderer = result.objects.at(0)->getComponent<ParticleSystemRenderer>();
   ASSERT_NE(renderer, nullptr);
   ASSERT_NE(renderer->sharedMaterial(), nullptr);
-  EXPECT_TRUE(renderer->sharedMaterial()->HasProperty("_TintColor"));
+  EXPECT_TRUE(renderer->sharedMaterial()->HasProperty("_MainTex"));
 }
 
 }  // namespace
