@@ -25,15 +25,18 @@ bool RecordingHandler::call(std::span<const engine::meta::Value> args, engine::m
     return false;
   }
   engine::Object* sender = nullptr;
-  VOvuvevuz::ShotEventArgs e;
-  if (!Convert<engine::Object*>::from(args[0], sender, error) || !Convert<VOvuvevuz::ShotEventArgs>::from(args[1], e, error)) {
-    return false;
-  }
+  if (!Convert<engine::Object*>::from(args[0], sender, error)) return false;
   auto name = [](engine::Object* o) {
     auto* c = dynamic_cast<engine::Component*>(o);
     return c ? c->sceneObject()->name() : std::string("null");
   };
-  calls().push_back(tag_ + ":" + name(sender) + ":" + name(e.shot.get()));
+  // Shot events name their shot; cutscene events carry empty arguments.
+  VOvuvevuz::ShotEventArgs e;
+  if (Convert<VOvuvevuz::ShotEventArgs>::from(args[1], e, nullptr)) {
+    calls().push_back(tag_ + ":" + name(sender) + ":" + name(e.shot.get()));
+  } else {
+    calls().push_back(tag_ + ":" + name(sender));
+  }
   return true;
 }
 

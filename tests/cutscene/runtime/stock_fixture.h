@@ -23,7 +23,7 @@ class StockBattleRoot : public BattleRootBase {
   void MaskFadeInEvent(const engine::Color&, float, bool, bool) override {}
 };
 
-// A script-style handler that appends "<tag>:<sender name>:<shot name>" to calls().
+// A script-style handler that appends "<tag>:<sender name>[:<shot name>]" to calls().
 class RecordingHandler : public engine::meta::HandlerAccess {
  public:
   explicit RecordingHandler(std::string tag) : tag_(std::move(tag)) {}
