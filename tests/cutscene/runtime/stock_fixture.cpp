@@ -7,6 +7,7 @@
 #include "cutscene/stage/cutscene_utility.h"
 #include "engine/audio/audio_types.h"
 #include "engine/meta/convert.h"
+#include "engine/meta/script_api.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
 #include "ui/register_layout.h"
@@ -42,6 +43,7 @@ bool RecordingHandler::call(std::span<const engine::meta::Value> args, engine::m
 
 void StockTest::SetUpTestSuite() {
   auto& r = engine::meta::Registry::get();
+  r.addModule("engine.api", &engine::meta::registerScriptApiTypes);
   r.addModule("engine.render", &engine::registerRenderTypes);
   r.addModule("engine.ui", &engine::registerUiTypes);
   r.addModule("engine.audio", &engine::registerAudioTypes);
