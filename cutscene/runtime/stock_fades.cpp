@@ -85,7 +85,8 @@ void ColorTransition::Trigger() { show(From); }
 void ColorTransition::UpdateTime(float time, float) {
   ScreenOverlay* overlay = Overlay();
   if (!overlay) return;
-  const float k = duration > 0 ? Curver.Evaluate(time / duration) : 1.0f;
+  // A zero-length fade is at its end.
+  const float k = Curver.Evaluate(duration > 0 ? time / duration : 1.0f);
   overlay->color = engine::Color::Lerp(From, To, k);
 }
 

@@ -100,6 +100,10 @@ TEST_F(FadeTest, EachFadeBlendsFromItsFromColourToItsToColourByItsCurve) {
     f->Stop();
     EXPECT_FALSE(o->enabled());
   }
+  // A zero-length fade jumped onto shows its end colour.
+  auto* instant = fade<FadeToBlack>(0, 0);
+  instant->SetTime(0, 0);
+  expectColor(instant->Overlay()->color, Color(0, 0, 0, 1), "zero length");
   // A curve other than the line: an ease that holds until the end.
   auto* held = fade<FadeToWhite>(0, 2);
   held->Curver = engine::AnimationCurve::Linear(0, 0, 1, 0);

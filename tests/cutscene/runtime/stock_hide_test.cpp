@@ -103,6 +103,14 @@ TEST_F(HideTest, WithoutAListTheLastRecordsStayAndAJumpReappliesThem) {
   EXPECT_NEAR(wall->color().a, 0.2f, 1e-6);
 }
 
+TEST_F(HideTest, AZeroLengthItemJumpedOntoIsAtItsTarget) {
+  engine::Image* wall = stage(battleRoot(), 0.8f, "wall");
+  HideEvent* h = hide(1, 0);
+  h->Trigger();
+  h->SetTime(0, 0);
+  EXPECT_EQ(wall->color().a, 0) << "no ramp to divide by its length";
+}
+
 TEST_F(HideTest, TheCutscenesRevertPutsTheFadedColoursBack) {
   engine::Image* wall = stage(battleRoot(), 0.8f, "wall");
   HideEvent* h = hide(0.5f, 1);
