@@ -117,9 +117,30 @@ std::string ScreenshotCapture::ShotPath(int frame) const {
   return Folder + "/shot " + number + ".png";
 }
 
+namespace {
+// The folder stays below the working directory: a script-set path cannot write elsewhere.
+bool insideWorkingDirectory(const std::string& folder) {
+  const std::filesystem::path p(folder);
+  if (folder.empty() || p.is_absolute() || p.has_root_name()) return false;
+  int depth = 0;
+  for (const auto& part : p.lexically_normal()) {
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (part != "." && !part.empty()) {
+      ++depth;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 void ScreenshotCapture::start() {
   engine::World& world = engine::World::current();
   world.clock().captureFramerate = FrameRate;
+  if (!insideWorkingDirectory(Folder)) {
+    engine::Log::error("ScreenshotCapture: the folder must be a relative path below the working directory: " + Folder);
+    return;
+  }
   std::error_code ec;
   std::filesystem::create_directories(Folder, ec);
   if (ec) engine::Log::error("ScreenshotCapture: cannot make " + Folder + ": " + ec.message());

@@ -143,12 +143,19 @@ TEST_F(FadeTest, TheRendererDrawsTheOverlayOverTheCameras) {
 
 TEST_F(FadeTest, ScreenshotCaptureFixesTheFrameTimeAndWritesNumberedShots) {
   ASSERT_TRUE(engine::GlContext::available()) << engine::GlContext::error();
+  // The folder is relative to the working directory.
   const auto dir = orvel::testing::freshTestDir("stock_capture");
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  struct Back {
+    std::filesystem::path to;
+    ~Back() { std::filesystem::current_path(to); }
+  } back{cwd};
   engine::SceneObject* holder = world_->createObject("capture");
   auto* capture = holder->addComponent<ScreenshotCapture>();
   EXPECT_EQ(capture->Folder, "CaptureOutput");
   EXPECT_EQ(capture->FrameRate, 24);
-  capture->Folder = (dir / "shots").string();
+  capture->Folder = "takes/shots";
   capture->FrameRate = 10;
   auto* f = fade<FadeToWhite>(0, 1);
   f->ReverseEnd();  // the screen is white while it records
@@ -168,6 +175,36 @@ TEST_F(FadeTest, ScreenshotCaptureFixesTheFrameTimeAndWritesNumberedShots) {
     EXPECT_EQ(engine::Color32(image->GetPixel(3, 3)).r, 255) << "the frame's screen";
   }
   EXPECT_FALSE(std::filesystem::exists(capture->ShotPath(last + 1)));
+  EXPECT_TRUE(std::filesystem::exists(dir / "takes" / "shots"));
+  world_->clock().captureFramerate = 0;
+}
+
+TEST_F(FadeTest, ScreenshotCaptureWritesNothingOutsideTheWorkingDirectory) {
+  const auto dir = orvel::testing::freshTestDir("stock_capture_outside");
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::create_directories(dir / "work");
+  std::filesystem::current_path(dir / "work");
+  struct Back {
+    std::filesystem::path to;
+    ~Back() { std::filesystem::current_path(to); }
+  } back{cwd};
+  for (const std::string& folder : std::vector<std::string>{"../escaped", (dir / "absolute").string(), "a/../../escaped2", ""}) {
+    SCOPED_TRACE(folder);
+    auto* capture = world_->createObject("capture")->addComponent<ScreenshotCapture>();
+    capture->Folder = folder;
+    world_->step(0.1f);
+    world_->step(0.1f);
+    EXPECT_EQ(linesContaining(engine::LogLevel::Error, "must be a relative path below the working directory"), 1);
+    world_->destroyImmediate(capture->sceneObject());
+    log_.clear();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "escaped"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "absolute"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "escaped2"));
+  auto* inside = world_->createObject("capture")->addComponent<ScreenshotCapture>();
+  inside->Folder = "a/../kept";
+  world_->step(0.1f);
+  EXPECT_TRUE(std::filesystem::exists(dir / "work" / "kept"));
   world_->clock().captureFramerate = 0;
 }
 
