@@ -2,6 +2,7 @@
 // the application the way a phone would.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/content/resources.h"
@@ -17,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
+#include "engine/java/java.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/graphics.h"
@@ -30,6 +33,7 @@ const char* const kUsage =
     "usage: orvel-player [--content DIR] [--scene PATH] [--frames N | --seconds S] [--dt SECONDS]\n"
     "                    [--realtime] [--platform win|macOS|iOS|android] [--screen WxH]\n"
     "                    [--capture DIR [--every N]] [--audio-out FILE.wav] [--trace FILE.json] [--quiet]\n"
+    "                    [--java CLASSPATH]\n"
     "\n"
     "Plays a content folder headless. DIR becomes the working directory, so the scripts' read-only\n"
     "path \"./\" is the content folder. The first scene (default scenes/first.json) carries the\n"
@@ -49,6 +53,8 @@ const char* const kUsage =
     "  --audio-out FILE   write the audio mix as WAV\n"
     "  --trace FILE       write frames and service events as trace-event JSON\n"
     "  --quiet            only warnings and errors on stderr\n"
+    "  --java CLASSPATH   start an embedded Java VM with this class path (':'-separated) for the\n"
+    "                     phone SDK bridges; without it they are the empty desktop variants\n"
     "  --help             this text\n"
     "\n"
     "Exit code: the code given to engine.Application.Quit, else 0; 1 when the boot failed or a\n"
@@ -69,6 +75,7 @@ struct Options {
   std::optional<std::filesystem::path> audioOut;
   std::optional<std::filesystem::path> trace;
   bool quiet = false;
+  std::optional<std::string> javaClassPath;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -128,6 +135,8 @@ Options parse(int argc, char** argv) {
       o.audioOut = next();
     } else if (a == "--trace") {
       o.trace = next();
+    } else if (a == "--java") {
+      o.javaClassPath = next();
     } else if (a == "--quiet") {
       o.quiet = true;
     } else {
@@ -172,6 +181,15 @@ int main(int argc, char** argv) {
     // Only the loopback device's mix can be recorded.
     setenv("ORVEL_AUDIO", "loopback", 1);
   }
+  std::vector<std::string> javaClassPath;
+  if (options.javaClassPath) {
+    std::string rest = *options.javaClassPath;
+    for (size_t from = 0; from <= rest.size();) {
+      const size_t colon = std::min(rest.find(':', from), rest.size());
+      if (colon > from) javaClassPath.push_back(std::filesystem::absolute(rest.substr(from, colon - from)).string());
+      from = colon + 1;
+    }
+  }
   std::error_code ec;
   std::filesystem::current_path(options.content, ec);
   if (ec) {
@@ -188,6 +206,13 @@ int main(int argc, char** argv) {
   orvel::NativeCoreEngine::addSearchDirectory(exeDir);
   orvel::NativeCoreEngine::addSearchDirectory(exeDir / ".." / "lib");
   orvel::player::registerModules();
+  if (options.javaClassPath) {
+    std::string error;
+    if (!engine::java::startEmbeddedVm(javaClassPath, &error)) {
+      std::fprintf(stderr, "orvel-player: --java: %s\n", error.c_str());
+      return 1;
+    }
+  }
   engine::Application::setPlatform(options.platform);
   engine::Application::setScreenSize(options.width, options.height);
   engine::Application::setPaths("./write/persistent", "./", "./", "./write/cache");

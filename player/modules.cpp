@@ -16,6 +16,7 @@
 #include "engine/net/net_types.h"
 #include "net/register_types.h"
 #include "render/register_types.h"
+#include "platform/register_types.h"
 #include "engine/content/template.h"
 #include "engine/core/random.h"
 #include "engine/meta/class.h"
@@ -29,6 +30,7 @@
 #include "host/register_types.h"
 #include "sched/register_types.h"
 #include "ui/register_layout.h"
+#include "ui/register_widgets.h"
 
 namespace orvel::player {
 
@@ -63,6 +65,8 @@ void registerModules() {
   registry.addModule("cutscene.stage", &orvel::registerCutsceneStageTypes);
   registry.addModule("battle.root", &orvel::registerBattleRootTypes);
   registry.addModule("cutscene.items.camera_fade", &orvel::registerCameraFadeItemTypes);
+  registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
+  registry.addModule("platform", &orvel::registerPlatformTypes);
   registry.addModule("cutscene.stock", &orvel::registerStockItemTypes);
 }
 

@@ -294,7 +294,7 @@ engine::Routine CutsceneTrigger::playAfterDelay() {
 }
 
 void CutsceneTrigger::update() {
-  if (SkipButtonName.empty() || !engine::Input::GetButtonDown(SkipButtonName)) return;
+  if (SkipButtonName.empty() || !engine::buttons::GetButtonDown(SkipButtonName)) return;
   Cutscene* c = cutscene.get();
   if (c && c->State() == CutsceneState::Playing) c->Skip();
 }

@@ -58,6 +58,9 @@ function Map:Clear() end
 ---@return K[]
 function Map:Keys() end
 
+---@class AnimationRoot : engine.Behaviour
+AnimationRoot = {}
+
 ---@class AsyncTask
 ---@field Pre fun(...)
 ---@field Go fun(...)
@@ -233,9 +236,804 @@ AudioManager.AudioFadeInfo = {}
 ---@field co integer (read-only)
 AudioManager.AudioInfo = {}
 
+---@class BaseEditorNode : engine.Behaviour
+---@field editorName string
+BaseEditorNode = {}
+
+function BaseEditorNode:flushEditorName() end
+
+---@param data CutSceneData
+function BaseEditorNode:preHandle(data) end
+
+---@param data CutSceneData
+function BaseEditorNode:afterHandle(data) end
+
+---@class BattleRoot : engine.Behaviour
+---@field CameraX number
+---@field CameraY number
+---@field CameraZ number
+---@field AniSpeed number
+---@field AnimationStart fun(...)
+---@field AnimationFinish fun(...)
+---@field PlayStart fun(...)
+---@field DamageStart fun(...)
+---@field DeadStart fun(...)
+---@field BackToBattleRoot fun(...)
+---@field FriendTeamCenter engine.Transform
+---@field EnemyTeamCenter engine.Transform
+---@field mMainCamera engine.SceneObject
+---@field CutscenePrefabs List<engine.SceneObject>
+---@field cameraOffset engine.Vector3
+---@field maskFadeLerpFactor number
+---@field eventFunc any
+---@field DATA CutSceneData
+---@field isPlaySkill boolean (static)
+BattleRoot = {}
+
+---@param data CutSceneData
+---@param offset engine.Vector3
+function BattleRoot:StartCutScene(data, offset) end
+
+function BattleRoot:Pause() end
+
+function BattleRoot:Resume() end
+
+function BattleRoot:Next() end
+
+---@param eventName string
+---@param args List<any>|any[]
+function BattleRoot:StartEvent(eventName, args) end
+
+---@param currTime number
+---@param percent number
+function BattleRoot:DamageStartEvent(currTime, percent) end
+
+---@param currTime number
+function BattleRoot:DeadStartEvent(currTime) end
+
+---@param maskColor engine.Color
+---@param duration number
+---@param needInAlpha boolean
+---@param needOutAlpha boolean
+function BattleRoot:MaskFadeInEvent(maskColor, duration, needInAlpha, needOutAlpha) end
+
+---@param effectPathList List<string>|string[]
+---@param loaded_cb fun(...)
+function BattleRoot:PreloadBattleEffect(effectPathList, loaded_cb) end
+
+function BattleRoot:clear() end
+
+function BattleRoot:OnDestroy() end
+
+---@param duration number
+function BattleRoot:ReSetDuration(duration) end
+
+---@class BattleRoot.NodeData
+---@field camp CutSceneData.Camp
+---@field player engine.SceneObject
+BattleRoot.NodeData = {}
+
+---@return BattleRoot.NodeData
+function BattleRoot.NodeData.New() end
+
+---@class BezierCurve : engine.Behaviour
+---@field uiCamera engine.Component
+---@field arrow engine.SceneObject
+---@field shadow engine.SceneObject
+---@field material engine.Material
+---@field material2 engine.Material
+---@field curvePeakWeight number
+---@field curvePeakHeight number
+---@field curveStartX number
+---@field curvePeakXOffset number
+---@field beforeMousePos engine.Vector3
+---@field startPos engine.Vector3
+---@field peakPos engine.Vector3
+---@field Segments integer
+---@field Depth number
+---@field startWidth number
+---@field endWidth number
+---@field BodyLineRenderer Line2DRenderer
+---@field shadowLineRenderer Line2DRenderer
+---@field verts List<engine.Vector3>
+BezierCurve = {}
+
+---@param mPos engine.Vector3
+---@param startPosition engine.Vector3
+function BezierCurve:Show(mPos, startPosition) end
+
+function BezierCurve:Free() end
+
+---@param screenPosition engine.Vector3
+---@param z number
+---@return engine.Vector3
+function BezierCurve:GetWorldPositionOnPlane(screenPosition, z) end
+
+---@class CameraChangeEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field CameraX number
+---@field CameraY number
+---@field CameraZ number
+---@field mode CameraChangeEvent.CameraChangeMode
+---@field isTriggered boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CameraChangeEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CameraChangeEvent:CacheState() end
+
+function CameraChangeEvent:Trigger() end
+
+---@enum CameraChangeEvent.CameraChangeMode
+CameraChangeEvent.CameraChangeMode = {
+  changeToAttack = 0,
+  changeToAttacked = 1,
+  changeToStart = 2,
+  changeToAttack2 = 3,
+  changeToAttack3 = 4,
+  changeToAttack4 = 5,
+  changeToAttack5 = 6,
+  changeToAttacked2 = 7,
+  changeToAttacked3 = 8,
+  changeToAttacked4 = 9,
+  changeToAttacked5 = 10,
+}
+
+---@class CameraChangeTimeEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field time number
+---@field deltaTime number
+---@field lateTime number
+---@field lateDeltaTime number
+---@field CameraX number
+---@field CameraY number
+---@field CameraZ number
+---@field mode CameraChangeTimeEvent.CameraChangeMode
+---@field isTriggered boolean
+---@field startRotate engine.Quaternion
+---@field endRotate engine.Quaternion
+---@field startTargetPos engine.Vector3
+---@field endTargetPos engine.Vector3
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CameraChangeTimeEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CameraChangeTimeEvent:CacheState() end
+
+function CameraChangeTimeEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function CameraChangeTimeEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function CameraChangeTimeEvent:SetTime(time, deltaTime) end
+
+function CameraChangeTimeEvent:End() end
+
+---@enum CameraChangeTimeEvent.CameraChangeMode
+CameraChangeTimeEvent.CameraChangeMode = {
+  changeToAttack = 0,
+  changeToAttacked = 1,
+  changeToStart = 2,
+  changeToAttack2 = 3,
+  changeToAttack3 = 4,
+  changeToAttack4 = 5,
+  changeToAttack5 = 6,
+  changeToAttacked2 = 7,
+  changeToAttacked3 = 8,
+  changeToAttacked4 = 9,
+  changeToAttacked5 = 10,
+}
+
+---@class CameraCoverNode : EditorEffectNode
+---@field color engine.Color
+CameraCoverNode = {}
+
+function CameraCoverNode:setCoverMaterial() end
+
+---@class CameraMoveEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field time number
+---@field deltaTime number
+---@field lateTime number
+---@field lateDeltaTime number
+---@field Curver engine.AnimationCurve
+---@field cameraTo boolean
+---@field CameraX number
+---@field CameraY number
+---@field CameraZ number
+---@field camera engine.SceneObject
+---@field lookAtTarget engine.Transform
+---@field MoveToPostion engine.Vector3
+---@field MoveToRotation engine.Quaternion
+---@field startDistance number
+---@field endDistance number
+---@field startRotate engine.Quaternion
+---@field endRotate engine.Quaternion
+---@field startTargetPos engine.Vector3
+---@field endTargetPos engine.Vector3
+---@field isTrigger boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CameraMoveEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CameraMoveEvent:CacheState() end
+
+function CameraMoveEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function CameraMoveEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function CameraMoveEvent:SetTime(time, deltaTime) end
+
+function CameraMoveEvent:End() end
+
+---@class CameraPullEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field time number
+---@field deltaTime number
+---@field lateTime number
+---@field lateDeltaTime number
+---@field Curver engine.AnimationCurve
+---@field distance number
+---@field camera engine.SceneObject
+---@field revrtPos engine.Vector3
+---@field targetPos engine.Vector3
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CameraPullEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CameraPullEvent:CacheState() end
+
+function CameraPullEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function CameraPullEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function CameraPullEvent:SetTime(time, deltaTime) end
+
+function CameraPullEvent:End() end
+
+---@class ClickAndLongClickEvent : engine.Button
+---@field onLongClick engine.UIEvent
+---@field longPressGameObject engine.SceneObject
+---@field longPressFillImage engine.Image
+---@field LONG_CLICK_TIME number
+---@field CLICK_TIME number (static, read-only)
+---@field DRAGGING_DISTANCE number (static, read-only)
+ClickAndLongClickEvent = {}
+
+---@param value number
+function ClickAndLongClickEvent:ChangeLONGCLICKTIME(value) end
+
+---@class ClickListener : engine.Behaviour
+---@field onClickEvent fun(...)
+ClickListener = {}
+
+---@class ClickLongPressListener : engine.Behaviour
+---@field onClick fun(...)
+---@field onLongpress fun(...)
+---@field onUp fun(...)
+---@field onDown fun(...)
+---@field onPressDrag fun(...)
+---@field onBeginDrag fun(...)
+---@field onDrag fun(...)
+---@field onEndDrag fun(...)
+---@field onLongPressClick fun(...)
+---@field onBeginGesture fun(...)
+---@field onGesture fun(...)
+---@field onGuideFinish fun(...)
+---@field onGuideTrigger fun(...)
+---@field threshold integer
+---@field pressTime number
+---@field isBtn boolean
+---@field targetCamera engine.Component
+---@field clicked integer (static)
+---@field multiTouch integer (static)
+---@field interactable boolean
+ClickLongPressListener = {}
+
+---@param t number
+function ClickLongPressListener:SetPressTime(t) end
+
+---@return boolean
+function ClickLongPressListener.CanClick() end
+
+function ClickLongPressListener.BlockClick() end
+
+function ClickLongPressListener.ClickUpdate() end
+
+function ClickLongPressListener:clear() end
+
+---@param obj engine.SceneObject
+function ClickLongPressListener:OnClear(obj) end
+
+---@enum ClickLongPressListener.Gesture
+ClickLongPressListener.Gesture = {
+  None = 0,
+  LeftUp = 1,
+  RightUp = 2,
+  LeftDown = 3,
+  RightDown = 4,
+}
+
 ---@class CoroutineManager : MonoSingleton_CoroutineManager
 ---@field Instance CoroutineManager (static, read-only)
 CoroutineManager = {}
+
+---@class CurveScrollRect : engine.ScrollRect
+---@field m_ScaleCurveRate number
+---@field m_DeltaXCurveRate number
+---@field m_ListDeltaX number
+---@field m_SelectedText engine.Text
+---@field m_SelectedIcon engine.Image
+---@field m_ItemList List<engine.RectTransform>
+---@field m_ItemTextList List<engine.Text>
+---@field m_ItemHeight number
+---@field m_ScrollRectHeight number
+---@field m_ContentPosY number
+---@field m_selectingItemIndex integer
+---@field m_Draging boolean
+---@field m_ItemClicked boolean
+---@field m_TargetY number
+---@field m_InertiaStopY number
+---@field onItemSelect engine.UIEventInt (read-only)
+CurveScrollRect = {}
+
+---@param initDeltaY number
+---@param num integer
+function CurveScrollRect:Init(initDeltaY, num) end
+
+---@param num integer
+function CurveScrollRect:InitItemList(num) end
+
+---@param validItemIndex integer
+function CurveScrollRect:JumpToItem(validItemIndex) end
+
+---@class CustomEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field eventName string
+---@field data List<string>
+CustomEvent = {}
+
+function CustomEvent:Trigger() end
+
+---@class CutSceneAnimationPlay : CutScenePlay
+---@field currCutScene VOvuvevuz.Cutscene
+---@field AttackNum integer
+---@field AttackedNum integer
+---@field attackedPos List<CutSceneAnimationPlay.AttackedPosData>
+---@field AnimationRootPath string
+---@field startAniName string
+CutSceneAnimationPlay = {}
+
+---@param isRunTime boolean
+function CutSceneAnimationPlay:preHandle(isRunTime) end
+
+---@return engine.SceneObject
+function CutSceneAnimationPlay:getRoot() end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@return VOvuvevuz.Cutscene
+function CutSceneAnimationPlay:PrePlay(data, battleRoot, cutscene) end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@param speed number
+function CutSceneAnimationPlay:Play(data, battleRoot, cutscene, speed) end
+
+function CutSceneAnimationPlay:Pause() end
+
+function CutSceneAnimationPlay:Resume() end
+
+function CutSceneAnimationPlay:Next() end
+
+---@param duration number
+function CutSceneAnimationPlay:ReSetDuration(duration) end
+
+---@enum CutSceneAnimationPlay.AttackPos
+CutSceneAnimationPlay.AttackPos = {
+  Attack_1 = 0,
+  Attack_2 = 1,
+  Attack_3 = 2,
+  Attack_4 = 3,
+  Attack_5 = 4,
+}
+
+---@enum CutSceneAnimationPlay.AttackedPos
+CutSceneAnimationPlay.AttackedPos = {
+  Attacked_1 = 0,
+  Attacked_2 = 1,
+  Attacked_3 = 2,
+  Attacked_4 = 3,
+  Attacked_5 = 4,
+}
+
+---@class CutSceneAnimationPlay.AttackedPosData
+---@field pos engine.Vector3
+CutSceneAnimationPlay.AttackedPosData = {}
+
+---@return CutSceneAnimationPlay.AttackedPosData
+function CutSceneAnimationPlay.AttackedPosData.New() end
+
+---@class CutSceneData : engine.Behaviour
+---@field animationRoot engine.Template
+---@field Cutscenes List<string>
+---@field Attack List<CutSceneData.Camp>
+---@field Attacked List<CutSceneData.Camp>
+CutSceneData = {}
+
+---@class CutSceneData.Camp
+---@field camp CutSceneData.CutSceneCamp
+---@field pos CutSceneData.CampPosition
+CutSceneData.Camp = {}
+
+---@return CutSceneData.Camp
+function CutSceneData.Camp.New() end
+
+---@return string
+function CutSceneData.Camp:ToString() end
+
+---@enum CutSceneData.CampPosition
+CutSceneData.CampPosition = {
+  position1 = 1,
+  position2 = 2,
+  position3 = 3,
+  position4 = 4,
+  position5 = 5,
+}
+
+---@enum CutSceneData.CutSceneCamp
+CutSceneData.CutSceneCamp = {
+  Friend = 0,
+  Enemy = 1,
+}
+
+---@class CutSceneEndPlay : CutScenePlay
+---@field currCutScene VOvuvevuz.Cutscene
+CutSceneEndPlay = {}
+
+---@param isRunTime boolean
+function CutSceneEndPlay:preHandle(isRunTime) end
+
+---@return engine.SceneObject
+function CutSceneEndPlay:getRoot() end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@return VOvuvevuz.Cutscene
+function CutSceneEndPlay:PrePlay(data, battleRoot, cutscene) end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@param speed number
+function CutSceneEndPlay:Play(data, battleRoot, cutscene, speed) end
+
+function CutSceneEndPlay:Pause() end
+
+function CutSceneEndPlay:Resume() end
+
+function CutSceneEndPlay:Next() end
+
+---@param duration number
+function CutSceneEndPlay:ReSetDuration(duration) end
+
+---@class CutScenePlay : engine.Behaviour
+---@field currCutScene VOvuvevuz.Cutscene
+CutScenePlay = {}
+
+---@param isRunTime boolean
+function CutScenePlay:preHandle(isRunTime) end
+
+---@return engine.SceneObject
+function CutScenePlay:getRoot() end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@return VOvuvevuz.Cutscene
+function CutScenePlay:PrePlay(data, battleRoot, cutscene) end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@param speed number
+function CutScenePlay:Play(data, battleRoot, cutscene, speed) end
+
+function CutScenePlay:Pause() end
+
+function CutScenePlay:Resume() end
+
+function CutScenePlay:Next() end
+
+---@param duration number
+function CutScenePlay:ReSetDuration(duration) end
+
+---@class CutSceneStartPlay : CutScenePlay
+---@field currCutScene VOvuvevuz.Cutscene
+CutSceneStartPlay = {}
+
+---@param isRunTime boolean
+function CutSceneStartPlay:preHandle(isRunTime) end
+
+---@return engine.SceneObject
+function CutSceneStartPlay:getRoot() end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@return VOvuvevuz.Cutscene
+function CutSceneStartPlay:PrePlay(data, battleRoot, cutscene) end
+
+---@param data CutSceneData
+---@param battleRoot engine.SceneObject
+---@param cutscene engine.SceneObject
+---@param speed number
+function CutSceneStartPlay:Play(data, battleRoot, cutscene, speed) end
+
+function CutSceneStartPlay:Pause() end
+
+function CutSceneStartPlay:Resume() end
+
+function CutSceneStartPlay:Next() end
+
+---@param duration number
+function CutSceneStartPlay:ReSetDuration(duration) end
+
+---@class CutSceneUtility
+---@field CameraParentName string (static, read-only)
+---@field CameraName string (static, read-only)
+---@field BuildName string (static, read-only)
+---@field GlobalEffectName string (static, read-only)
+---@field Animation_CameraRotation string (static, read-only)
+---@field Animation_CameraRoot string (static, read-only)
+---@field animationRoot string (static, read-only)
+---@field rotationNode string (static, read-only)
+---@field PlayerSpineObjName string (static, read-only)
+---@field PlayerSpineObjModelName string (static, read-only)
+---@field StartCameraTransformName string (static, read-only)
+---@field StartCameraCenterTransform string (static, read-only)
+---@field battleRoot string (static, read-only)
+---@field EditorEffectNodeName string (static, read-only)
+---@field PlayerSpineCenterName string (static, read-only)
+---@field EditorNodeName string (static, read-only)
+---@field AttackNodeName string (static, read-only)
+---@field AttackedNodeName string (static, read-only)
+---@field AttackedRootNodeName string (static, read-only)
+---@field AttackRootNodeName string (static, read-only)
+---@field PlayerNodeName string (static, read-only)
+---@field CharacterNode string (static, read-only)
+---@field AnimationCharacterNode string (static, read-only)
+---@field PlayerRootNodeName string (static, read-only)
+CutSceneUtility = {}
+
+---@return engine.Behaviour
+function CutSceneUtility.GetBattleRoot() end
+
+---@param battle_root engine.Behaviour
+function CutSceneUtility.setBattleRoot(battle_root) end
+
+---@return AnimationRoot
+function CutSceneUtility.GetAnimationRoot() end
+
+---@param ani_root AnimationRoot
+function CutSceneUtility.setAnimationRoot(ani_root) end
+
+---@return ScreenMask
+function CutSceneUtility.GetScreenMask() end
+
+---@param screen_mask ScreenMask
+function CutSceneUtility.setScreenMask(screen_mask) end
+
+---@param cam SceneFollowCamera
+function CutSceneUtility.addSceneFollowCamera(cam) end
+
+---@param cam SceneFollowCamera
+function CutSceneUtility.removeSceneFollowCamera(cam) end
+
+---@return List<SceneFollowCamera>
+function CutSceneUtility.getListSceneFollowCamera() end
+
+---@param player CutScenePlay
+function CutSceneUtility.addCutScenePlay(player) end
+
+---@param player CutScenePlay
+function CutSceneUtility.removeCutScenePlay(player) end
+
+---@return List<CutScenePlay>
+function CutSceneUtility.getCutScenePlayTmp() end
+
+---@param isRunTime boolean
+---@return CutSceneData
+function CutSceneUtility.GetCutSceneData(isRunTime) end
+
+---@param stageRoot engine.Transform
+---@param camp CutSceneData.CutSceneCamp
+---@param pos CutSceneData.CampPosition
+---@return engine.Transform
+function CutSceneUtility.getPlayerRootNode(stageRoot, camp, pos) end
+
+---@param stageRoot engine.Transform
+---@param camp CutSceneData.CutSceneCamp
+---@param pos CutSceneData.CampPosition
+---@return engine.Transform
+function CutSceneUtility.getPlayerRotationNode(stageRoot, camp, pos) end
+
+---@param rootNode engine.Transform
+---@param camp CutSceneData.Camp
+---@return engine.Transform
+function CutSceneUtility.getPlayer(rootNode, camp) end
+
+---@param rootNode engine.Transform
+---@param camp CutSceneData.Camp
+---@return engine.Transform
+function CutSceneUtility.getPlayerCenter(rootNode, camp) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getStartCamera(rootNode) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getStartCameraCenter(rootNode) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+---@overload fun(rootNode: engine.Transform, pos: integer): engine.Transform
+function CutSceneUtility.getAttackNode(rootNode) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+---@overload fun(rootNode: engine.Transform, pos: integer): engine.Transform
+function CutSceneUtility.getAttackedNode(rootNode) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getAttackRootNode(rootNode) end
+
+---@param rootNode engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getAttackedRootNode(rootNode) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackPlayerNode(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackedPlayerNode(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackPlayerCenter(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackedPlayerCenter(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackPlayerRootNode(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackedPlayerRootNode(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackEffectNode(rootNode, pos) end
+
+---@param rootNode engine.Transform
+---@param pos integer
+---@return engine.Transform
+function CutSceneUtility.getAttackedEffectNode(rootNode, pos) end
+
+---@param root engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getAnimationCharacterNode(root) end
+
+---@return engine.Transform
+function CutSceneUtility.GetCameraFixedNode() end
+
+---@param node BaseEditorNode
+---@return boolean
+function CutSceneUtility.isEditorNode(node) end
+
+---@param node engine.SceneObject
+---@return boolean
+function CutSceneUtility.isEffectNode(node) end
+
+---@param node BaseEditorNode
+---@return boolean
+function CutSceneUtility.isEditorEffectNode(node) end
+
+---@param node BaseEditorNode
+---@return string
+function CutSceneUtility.getNodeName(node) end
+
+---@param node engine.SceneObject
+---@return string
+function CutSceneUtility.getEditorNodeName(node) end
+
+---@param node engine.Transform
+---@return EditorNode
+function CutSceneUtility.getTopEditorNode(node) end
+
+---@param node engine.Transform
+---@return engine.Transform
+function CutSceneUtility.getBottomEditorNode(node) end
+
+---@param cutscene engine.SceneObject
+---@return engine.SceneObject
+function CutSceneUtility.loadCutScene_RunTime(cutscene) end
+
+---@param cutscene engine.SceneObject
+---@param isRunTime boolean
+---@return engine.SceneObject
+function CutSceneUtility.loadCutScene(cutscene, isRunTime) end
+
+---@param cutscene engine.SceneObject
+---@return engine.SceneObject
+function CutSceneUtility.loadCutScene_Editor(cutscene) end
+
+---@param cutscene engine.SceneObject
+---@param data CutSceneData
+function CutSceneUtility.excutePre(cutscene, data) end
+
+---@param stageRoot engine.Transform
+---@param cutscene engine.SceneObject
+function CutSceneUtility.MoveEditorNode(stageRoot, cutscene) end
+
+---@param runTime boolean
+function CutSceneUtility.changeToAnimationRoot(runTime) end
+
+function CutSceneUtility.changeToBattleRoot() end
+
+---@param player CutScenePlay
+function CutSceneUtility.excuteAfter(player) end
+
+---@param player CutScenePlay
+function CutSceneUtility.CutSceneFinished(player) end
+
+---@param root engine.Transform
+function CutSceneUtility.clearPreCutScenePropty(root) end
+
+---@param position engine.Vector3
+---@param rotation engine.Quaternion
+function CutSceneUtility.SetCameraNode(position, rotation) end
+
+---@param enable boolean
+function CutSceneUtility.setSceneFollowCamera(enable) end
+
+---@param enable boolean
+function CutSceneUtility.setLookAtTarget(enable) end
 
 ---@class DTimer : MonoSingleton_DTimer
 ---@field timerIndex integer
@@ -357,12 +1155,186 @@ DontColor = {}
 ---@class DontFade : engine.Behaviour
 DontFade = {}
 
+---@class DragListener : engine.Behaviour
+---@field onBeginDragEvent fun(...)
+---@field onDragEvent fun(...)
+---@field onEndDragEvent fun(...)
+DragListener = {}
+
+---@class EditorEffectNode : EditorNode
+---@field editorName string
+---@field deleteAfter boolean
+---@field rotate boolean
+EditorEffectNode = {}
+
+function EditorEffectNode:flushEditorName() end
+
+---@param data CutSceneData
+function EditorEffectNode:preHandle(data) end
+
+---@param data CutSceneData
+function EditorEffectNode:afterHandle(data) end
+
+---@class EditorNode : BaseEditorNode
+---@field editorName string
+---@field uniqueName string
+---@field UniqueName string
+EditorNode = {}
+
+function EditorNode:flushEditorName() end
+
+---@param data CutSceneData
+function EditorNode:preHandle(data) end
+
+---@param data CutSceneData
+function EditorNode:afterHandle(data) end
+
+---@class EditorRotationNode : engine.Behaviour
+---@field type RotationNodeType
+EditorRotationNode = {}
+
+---@param data CutSceneData
+function EditorRotationNode:setRotation(data) end
+
+---@class EndlessScrollView : engine.Behaviour
+---@field Direction ScrollDirection
+---@field CellSize engine.Vector2
+---@field SpacingSize engine.Vector2
+---@field ContentOffset engine.Vector2
+---@field view engine.ScrollRect
+---@field itemPrefab any
+---@field ColumnCount integer
+---@field RowCount integer
+---@field maxCount integer
+---@field contentRectTransform engine.RectTransform
+---@field scrollRectSize engine.Vector2
+---@field maskRect engine.Rect
+---@field items List<ItemBase>
+---@field data any
+---@field isInit boolean
+EndlessScrollView = {}
+
+function EndlessScrollView:Init() end
+
+---@param go engine.SceneObject
+---@param index integer
+function EndlessScrollView:UpdateCellPosition(go, index) end
+
+---@param count integer
+function EndlessScrollView:SetContentSize(count) end
+
+---@return boolean
+function EndlessScrollView:CheckSetMaskRect() end
+
+---@class EventTriggerListener : engine.EventTrigger
+---@field onClick fun(...)
+---@field onCancel fun(...)
+---@field onSingleClick fun(...)
+---@field onDown fun(...)
+---@field onEnter fun(...)
+---@field onBeginDrag fun(...)
+---@field onDrag fun(...)
+---@field onEndDrag fun(...)
+---@field onDrop fun(...)
+---@field onExit fun(...)
+---@field onUp fun(...)
+---@field onSelect fun(...)
+---@field onUpdateSelect fun(...)
+---@field SingleClickTime number (static)
+---@field SingleClickDelta number (static)
+---@field PointerDownTime number (static)
+---@field PointerDownPos engine.Vector2 (static)
+EventTriggerListener = {}
+
+---@param go engine.SceneObject
+---@return EventTriggerListener
+function EventTriggerListener.Get(go) end
+
+---@param go engine.SceneObject
+---@return boolean
+function EventTriggerListener.ExecuteClick(go) end
+
+function EventTriggerListener:clear() end
+
+---@class FadeInCustomEvent : VOvuvevuz.VOvuvevuzActorAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field Curver engine.AnimationCurve
+---@field isTriggered boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+FadeInCustomEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function FadeInCustomEvent:CacheState() end
+
+---@class FadeInEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field Curver engine.AnimationCurve
+---@field isTriggered boolean
+---@field AttackFadeIn boolean
+---@field AttackOtherFadeIn boolean
+---@field AttackedFadeIn boolean
+---@field AttackedOtherFadeIn boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+FadeInEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function FadeInEvent:CacheState() end
+
+---@class FadeOutCustomEvent : VOvuvevuz.VOvuvevuzActorAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field Curver engine.AnimationCurve
+---@field isTriggered boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+FadeOutCustomEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function FadeOutCustomEvent:CacheState() end
+
+---@class FadeOutEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field Curver engine.AnimationCurve
+---@field isTriggered boolean
+---@field AttackFadeOut boolean
+---@field AttackOtherFadeOut boolean
+---@field AttackedFadeOut boolean
+---@field AttackedOtherFadeOut boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+FadeOutEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function FadeOutEvent:CacheState() end
+
 ---@class FadeToThisAlpha : engine.Behaviour
 ---@field ToAlpha number
 FadeToThisAlpha = {}
 
 ---@return number
 function FadeToThisAlpha:GetFadeToAlpha() end
+
+---@class FullRotation : engine.Behaviour
+---@field inited boolean
+---@field rotation engine.Vector3
+---@field Rotation engine.Vector3
+FullRotation = {}
+
+---@class HideNodes : engine.Behaviour
+---@field nodes List<engine.SceneObject>
+HideNodes = {}
+
+---@class Hole : engine.Mask
+Hole = {}
+
+---@class HoleImage : engine.Image
+---@field maskable boolean
+HoleImage = {}
 
 ---@class HttpUtil
 HttpUtil = {}
@@ -400,6 +1372,93 @@ function HttpUtil.IsDomainAlive(url, port, aTimeoutSeconds) end
 ---@field isRun boolean
 InversePP = {}
 
+---@class ItemBase : engine.Behaviour
+---@field index integer
+ItemBase = {}
+
+---@class JustRaycast : engine.Graphic
+JustRaycast = {}
+
+---@class LatticeScrollRect : engine.ScrollRect
+---@field m_NextLatticeDelta number
+---@field m_NextPageBtn engine.Button
+---@field m_LastPageBtn engine.Button
+---@field m_ItemList List<engine.RectTransform>
+---@field m_ItemWidth number
+---@field m_DragEnd boolean
+---@field m_Draging boolean
+---@field m_TargetX number
+---@field onDrag engine.UIEvent
+---@field onNext engine.UIEvent
+---@field onLast engine.UIEvent
+---@field m_ShowItemIndex integer
+---@field m_MaxMapCount integer
+---@field onShowNextItem engine.UIEventInt (read-only)
+---@field onShowLastItem engine.UIEventInt (read-only)
+---@field onSuccessShowNextItem engine.UIEventInt (read-only)
+---@field onSuccessShowLastItem engine.UIEventInt (read-only)
+LatticeScrollRect = {}
+
+function LatticeScrollRect:InitItemList() end
+
+---@param itemGo engine.SceneObject
+function LatticeScrollRect:InitItemWidth(itemGo) end
+
+---@param index integer
+function LatticeScrollRect:SetTargetItemIndex(index) end
+
+---@param index integer
+function LatticeScrollRect:SetTargetItemIndexWithCallback(index) end
+
+---@param mapCount integer
+function LatticeScrollRect:SetContentWidthWithMapCount(mapCount) end
+
+---@class Line2DPoint
+---@field pos engine.Vector3
+---@field width number
+---@field color any
+---@field dir engine.Vector3
+---@field tangent engine.Vector3
+Line2DPoint = {}
+
+---@return Line2DPoint
+function Line2DPoint.New() end
+
+---@class Line2DRenderer : engine.Behaviour
+---@field useWorldSpace boolean
+---@field useStraightTangent boolean
+---@field isStatic boolean
+---@field updateVerts boolean
+---@field updateUvs boolean
+---@field updateColors boolean
+---@field offsetU number
+---@field offsetV number
+---@field tilingU number
+---@field tilingV number
+---@field showHandles boolean
+---@field points List<Line2DPoint>
+---@field colorTint engine.Color
+---@field widthMultiplier number
+---@field meshRenderer engine.MeshRenderer
+---@field BeginU number
+---@field EndU number
+---@field BeginIndex number
+---@field EndIndex number
+---@field StartRotateIndex integer
+---@field TotalAngle number
+Line2DRenderer = {}
+
+function Line2DRenderer:Init() end
+
+function Line2DRenderer:Apply() end
+
+---@class LookAtTarget : engine.Behaviour
+---@field target engine.Transform
+---@field enemy boolean
+LookAtTarget = {}
+
+function LookAtTarget:SetEulerAngle() end
+
 LuaInterface = {}
 
 ---@class LuaInterface.LuaState
@@ -416,6 +1475,19 @@ LutImageEffect = {}
 
 ---@class Main : engine.Behaviour
 Main = {}
+
+---@class MaskButton : engine.Button
+---@field is_exit boolean
+---@field onPointerUp engine.UIEvent
+MaskButton = {}
+
+---@class MaskInEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field duration number
+---@field needInAlpha boolean
+---@field needOutAlpha boolean
+MaskInEvent = {}
+
+function MaskInEvent:Trigger() end
 
 ---@class MonoData : engine.Behaviour
 ---@field dict Map<string, any>
@@ -440,6 +1512,10 @@ MonoSingleton_DTimer = {}
 ---@class MonoSingleton_PostProcessMgr : VizudoBehaviour
 ---@field Instance PostProcessMgr (static, read-only)
 MonoSingleton_PostProcessMgr = {}
+
+---@class MonoSingleton_ShakeManager : VizudoBehaviour
+---@field Instance ShakeManager (static, read-only)
+MonoSingleton_ShakeManager = {}
 
 ---@class MyExtensions
 MyExtensions = {}
@@ -717,6 +1793,10 @@ function MyExtensions.SetPivotSmart(rect, value, axis, smart, parentSpace) end
 ---@param moveTogether boolean
 function MyExtensions.SetAnchorSmart(rect, value, axis, isMax, smart, enforceExactValue, enforceMinNoLargerThanMax, moveTogether) end
 
+---@class OrientToPath : engine.Behaviour
+---@field lastPos engine.Vector3
+OrientToPath = {}
+
 ---@class OrvelConsole : engine.Behaviour
 OrvelConsole = {}
 
@@ -738,6 +1818,26 @@ OutLinePP = {}
 ---@field iterations integer
 ---@field gradient number
 OutlinePostProcess = {}
+
+---@class PassUIEvent : engine.Behaviour
+PassUIEvent = {}
+
+---@class PointerDownUpEvent : engine.Behaviour
+---@field onPointerDown engine.UIEvent
+---@field onPointerUp engine.UIEvent
+---@field onPointerClick engine.UIEvent
+PointerDownUpEvent = {}
+
+---@class PopupWndButton : engine.Toggle
+---@field off_image engine.Texture
+---@field on_image engine.Texture
+---@field off_obj engine.SceneObject
+---@field on_obj engine.SceneObject
+---@field use_game_obj boolean
+---@field is_on boolean
+---@field img engine.Image
+---@field isMissingObj boolean
+PopupWndButton = {}
 
 ---@class PostProcess : engine.Behaviour
 ---@field shader engine.Shader
@@ -797,6 +1897,149 @@ Progress = {}
 ---@param args List<any>|any[]
 function Progress:PublishProgress(args) end
 
+---@class RadarChart : engine.Image
+---@field _pointCount integer
+---@field _points List<engine.RectTransform>
+---@field _pointSize engine.Vector2
+---@field _pointSprite engine.Texture
+---@field _pointColor engine.Color
+---@field _handlerRadio List<number>
+---@field _handlers List<RadarChartHandler>
+RadarChart = {}
+
+---@param p1 number
+---@param p2 number
+---@param p3 number
+---@param p4 number
+---@param p5 number
+---@param p6 number
+function RadarChart:SetRadarData(p1, p2, p3, p4, p5, p6) end
+
+function RadarChart:InitPoint() end
+
+function RadarChart:InitHandlers() end
+
+---@class RadarChartHandler : engine.Behaviour
+RadarChartHandler = {}
+
+---@param parent engine.Transform
+function RadarChartHandler:SetParent(parent) end
+
+---@param sprite engine.Texture
+function RadarChartHandler:ChangeSprite(sprite) end
+
+---@param color engine.Color
+function RadarChartHandler:ChangeColor(color) end
+
+---@param pos engine.Vector2
+function RadarChartHandler:SetPos(pos) end
+
+---@param size engine.Vector2
+function RadarChartHandler:SetSize(size) end
+
+---@param scale engine.Vector2
+function RadarChartHandler:SetScale(scale) end
+
+---@enum RotationNodeType
+RotationNodeType = {
+  Camera = 0,
+  Attack = 1,
+  Attacked = 2,
+}
+
+---@class ScaleButton : engine.Button
+---@field is_scale boolean
+---@field load_once boolean
+---@field is_down boolean
+---@field animation_time number
+---@field baseScale engine.Vector3
+ScaleButton = {}
+
+---@class Scaling : UIEffectShow
+---@field srcScale engine.Vector3
+---@field time number
+---@field ease engine.Ease
+---@field downValue number
+Scaling = {}
+
+---@class SceneAnimaCtrl : engine.Behaviour
+---@field curtainAnimator engine.Component
+---@field sceneObjAnimator engine.Component
+---@field cameraAnimator engine.Component
+---@field gameLogicRun fun(...)
+SceneAnimaCtrl = {}
+
+function SceneAnimaCtrl:BeginAnimation() end
+
+function SceneAnimaCtrl:SceneBegine() end
+
+function SceneAnimaCtrl:CurtainBegine() end
+
+function SceneAnimaCtrl:GameBegine() end
+
+function SceneAnimaCtrl:clear() end
+
+---@class SceneFollowCamera : engine.Behaviour
+---@field Layer integer
+---@field Speed number
+---@field CameraTransform engine.Transform
+---@field cameraStartPos engine.Vector3
+---@field sceneStartPos engine.Vector3
+SceneFollowCamera = {}
+
+---@class ScreenMask : engine.Behaviour
+ScreenMask = {}
+
+---@enum ScrollDirection
+ScrollDirection = {
+  Horizontal = 0,
+  Vertical = 1,
+}
+
+---@class ShakeEvent : VOvuvevuz.VOvuvevuzActorAction
+---@field angle number
+---@field amplitude number
+---@field shakeCount integer
+---@field shakeTime number
+---@field dir engine.Vector3
+---@field type ShakeType
+---@field shakeMgr ShakeManager
+---@field preTime number
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+ShakeEvent = {}
+
+function ShakeEvent:endEvent() end
+
+---@class ShakeManager : MonoSingleton_ShakeManager
+---@field Instance ShakeManager (static, read-only)
+---@field isShaking boolean (read-only)
+---@field CanShake boolean
+ShakeManager = {}
+
+---@param ts engine.Transform
+---@param angle number
+---@param amplitude number
+---@param shakeCount integer
+---@param shakeTime number
+---@param dir engine.Vector3
+---@param type ShakeType
+---@param isRandom boolean
+function ShakeManager:SetShake(ts, angle, amplitude, shakeCount, shakeTime, dir, type, isRandom) end
+
+---@param time number
+function ShakeManager:Shake(time) end
+
+function ShakeManager:clear() end
+
+---@enum ShakeType
+ShakeType = {
+  none = 0,
+  timeSlow = 1,
+  fix = 2,
+  amplitudeSlow = 3,
+}
+
 System = {}
 
 ---@class System.DateTime
@@ -853,6 +2096,79 @@ function System.Text.StringBuilder:Append(value) end
 ---@return string
 function System.Text.StringBuilder:ToString() end
 
+---@class TweenRotation : engine.Behaviour
+---@field rotateZ integer
+---@field _vec engine.Vector3
+TweenRotation = {}
+
+---@class UIAdaption : engine.Behaviour
+---@field type UIAdaption.AdapteType
+---@field scaleWeight number
+---@field autoStretch boolean
+---@field defaultScreenSize engine.Vector2 (static)
+---@field iosExScreenSize engine.Vector2 (static)
+UIAdaption = {}
+
+function UIAdaption:Adapte() end
+
+---@enum UIAdaption.AdapteType
+UIAdaption.AdapteType = {
+  Width = 0,
+  LoginScale = 1,
+  WidthOrHeight = 2,
+  role_bg = 3,
+}
+
+---@class UIEffectShow : engine.Behaviour
+UIEffectShow = {}
+
+function UIEffectShow:OnDown() end
+
+function UIEffectShow:OnPress() end
+
+function UIEffectShow:OnUp() end
+
+---@param show boolean
+function UIEffectShow:SetShowState(show) end
+
+---@class UIFarNearOffset : engine.Behaviour
+---@field targetCamera engine.Transform
+---@field cameraFix number
+---@field oldCameraPosition engine.Vector3
+UIFarNearOffset = {}
+
+---@class UIFillAmountChangeEffect : engine.Behaviour
+---@field img engine.Image
+---@field startNum integer
+---@field endNum integer
+---@field length integer
+---@field isStart boolean
+---@field timer number
+---@field aniTotalTime number
+UIFillAmountChangeEffect = {}
+
+---@param startNum integer
+---@param endNum integer
+---@param length integer
+function UIFillAmountChangeEffect:SetNum(startNum, endNum, length) end
+
+---@class UIImageMove2 : engine.Behaviour
+---@field moveDir UIImageMove2.MoveDirection
+---@field left number
+---@field right number
+---@field up number
+---@field down number
+---@field speed number
+UIImageMove2 = {}
+
+---@enum UIImageMove2.MoveDirection
+UIImageMove2.MoveDirection = {
+  Left = 0,
+  Right = 1,
+  Up = 2,
+  Down = 3,
+}
+
 ---@class UILuaScript : engine.Behaviour
 ---@field luaName string
 UILuaScript = {}
@@ -904,6 +2220,31 @@ function UINode:SetListenerValue(key, listener, value) end
 ---@param index integer
 ---@return List<string>
 function UINode:GetListenerList(index) end
+
+---@class UIPolygon : engine.Image
+---@field points List<engine.Vector2>
+---@field offset engine.Vector2
+---@field polygon List<engine.Vector2> (read-only)
+UIPolygon = {}
+
+---@class UIZOrderForSiblingIndex : engine.Behaviour
+---@field childList List<UIZOrderForSiblingIndex.ZOrderTargetNode>
+UIZOrderForSiblingIndex = {}
+
+---@param child engine.Transform
+function UIZOrderForSiblingIndex:AddFollowTarget(child) end
+
+---@param child engine.Transform
+function UIZOrderForSiblingIndex:RemoveFollowTarget(child) end
+
+---@class UIZOrderForSiblingIndex.ZOrderTargetNode
+---@field siblingNode engine.Transform
+---@field targetNode engine.Transform
+---@field siblingIndex integer
+UIZOrderForSiblingIndex.ZOrderTargetNode = {}
+
+---@return UIZOrderForSiblingIndex.ZOrderTargetNode
+function UIZOrderForSiblingIndex.ZOrderTargetNode.New() end
 
 VOvuvevuz = {}
 
@@ -1464,6 +2805,19 @@ engine.AudioType = {
   AUDIOQUEUE = 24,
 }
 
+---@class engine.BaseEventData
+---@field used boolean (read-only)
+---@field selectedObject engine.SceneObject
+engine.BaseEventData = {}
+
+function engine.BaseEventData:Use() end
+
+---@return string
+function engine.BaseEventData:ToString() end
+
+---@class engine.BaseRaycaster : engine.Behaviour
+engine.BaseRaycaster = {}
+
 ---@class engine.Behaviour : engine.Component
 ---@field enabled boolean
 ---@field isActiveAndEnabled boolean (read-only)
@@ -1472,6 +2826,10 @@ engine.Behaviour = {}
 ---@class engine.BoxCollider2D : engine.Collider2D
 ---@field size engine.Vector2
 engine.BoxCollider2D = {}
+
+---@class engine.Button : engine.Selectable
+---@field onClick engine.UIEvent (read-only)
+engine.Button = {}
 
 ---@class engine.Camera : engine.Behaviour
 ---@field fieldOfView number
@@ -1562,6 +2920,31 @@ function engine.Canvas.ForceUpdateCanvases() end
 ---@field blocksRaycasts boolean
 ---@field ignoreParentGroups boolean
 engine.CanvasGroup = {}
+
+---@class engine.CanvasScaler : engine.Behaviour
+---@field uiScaleMode engine.CanvasScaler.ScaleMode
+---@field scaleFactor number
+---@field referenceResolution engine.Vector2
+---@field screenMatchMode engine.CanvasScaler.ScreenMatchMode
+---@field matchWidthOrHeight number
+---@field referencePixelsPerUnit number
+engine.CanvasScaler = {}
+
+function engine.CanvasScaler:Handle() end
+
+---@enum engine.CanvasScaler.ScaleMode
+engine.CanvasScaler.ScaleMode = {
+  ConstantPixelSize = 0,
+  ScaleWithScreenSize = 1,
+  ConstantPhysicalSize = 2,
+}
+
+---@enum engine.CanvasScaler.ScreenMatchMode
+engine.CanvasScaler.ScreenMatchMode = {
+  MatchWidthOrHeight = 0,
+  Expand = 1,
+  Shrink = 2,
+}
 
 ---@class engine.CircleCollider2D : engine.Collider2D
 ---@field radius number
@@ -1727,6 +3110,60 @@ engine.Ease = {
   InOutBounce = 31,
 }
 
+---@class engine.EventSystem : engine.Behaviour
+---@field pixelDragThreshold integer
+---@field multiClickTime number
+---@field current engine.EventSystem (static, read-only)
+---@field currentSelectedGameObject engine.SceneObject (read-only)
+---@field alreadySelecting boolean (read-only)
+engine.EventSystem = {}
+
+---@param selected engine.SceneObject
+function engine.EventSystem:SetSelectedGameObject(selected) end
+
+---@param eventData engine.PointerEventData
+---@return List<engine.RaycastResult>
+function engine.EventSystem:RaycastAll(eventData) end
+
+---@param pointerId? integer default: -1
+---@return boolean
+function engine.EventSystem:IsPointerOverGameObject(pointerId) end
+
+---@return boolean
+function engine.EventSystem:Submit() end
+
+---@return boolean
+function engine.EventSystem:Cancel() end
+
+---@class engine.EventTrigger : engine.Behaviour
+---@field triggerCount integer (read-only)
+engine.EventTrigger = {}
+
+---@param eventID engine.EventTriggerType
+---@param call any
+function engine.EventTrigger:AddTrigger(eventID, call) end
+
+---@enum engine.EventTriggerType
+engine.EventTriggerType = {
+  PointerEnter = 0,
+  PointerExit = 1,
+  PointerDown = 2,
+  PointerUp = 3,
+  PointerClick = 4,
+  Drag = 5,
+  Drop = 6,
+  Scroll = 7,
+  UpdateSelected = 8,
+  Select = 9,
+  Deselect = 10,
+  Move = 11,
+  InitializePotentialDrag = 12,
+  BeginDrag = 13,
+  EndDrag = 14,
+  Submit = 15,
+  Cancel = 16,
+}
+
 ---@enum engine.FillMethod
 engine.FillMethod = {
   Horizontal = 0,
@@ -1763,6 +3200,10 @@ engine.Graphic = {}
 
 function engine.Graphic:SetNativeSize() end
 
+---@class engine.GraphicRaycaster : engine.BaseRaycaster
+---@field ignoreReversedGraphics boolean
+engine.GraphicRaycaster = {}
+
 ---@class engine.Graphics
 engine.Graphics = {}
 
@@ -1797,7 +3238,51 @@ engine.ImageType = {
 }
 
 ---@class engine.Input
+---@field touchSupported boolean (static)
+---@field touchCount integer (static, read-only)
+---@field mousePosition engine.Vector2 (static, read-only)
+---@field mouseScrollDelta engine.Vector2 (static, read-only)
+---@field mousePresent boolean (static, read-only)
+---@field pendingCount integer (static, read-only)
 engine.Input = {}
+
+---@param index integer
+---@return engine.Touch
+function engine.Input.GetTouch(index) end
+
+---@param button integer
+---@return boolean
+function engine.Input.GetMouseButton(button) end
+
+---@param button integer
+---@return boolean
+function engine.Input.GetMouseButtonDown(button) end
+
+---@param button integer
+---@return boolean
+function engine.Input.GetMouseButtonUp(button) end
+
+---@param fingerId integer
+---@param position engine.Vector2
+---@param time? number default: 0
+function engine.Input.Press(fingerId, position, time) end
+
+---@param fingerId integer
+---@param position engine.Vector2
+---@param time? number default: 0
+function engine.Input.Move(fingerId, position, time) end
+
+---@param fingerId integer
+---@param position engine.Vector2
+---@param time? number default: 0
+function engine.Input.Release(fingerId, position, time) end
+
+---@param position engine.Vector2
+---@param delta engine.Vector2
+---@param time? number default: 0
+function engine.Input.Scroll(position, delta, time) end
+
+function engine.Input.Reset() end
 
 ---@param buttonName string
 ---@return boolean
@@ -1877,6 +3362,13 @@ engine.LoopType = {
   Yoyo = 1,
   Incremental = 2,
 }
+
+---@class engine.Mask : engine.Behaviour
+---@field showMaskGraphic boolean
+engine.Mask = {}
+
+---@return boolean
+function engine.Mask:MaskEnabled() end
 
 ---@class engine.Material : engine.Object
 ---@field shader engine.Shader
@@ -2045,6 +3537,44 @@ function engine.Physics2D.Simulate() end
 ---@return List<engine.Collider2D>
 function engine.Physics2D.OverlapPointAll(point) end
 
+---@class engine.PointerEventData : engine.BaseEventData
+---@field pointerId integer
+---@field position engine.Vector2
+---@field delta engine.Vector2
+---@field pressPosition engine.Vector2
+---@field scrollDelta engine.Vector2
+---@field clickTime number
+---@field clickCount integer
+---@field eligibleForClick boolean
+---@field dragging boolean
+---@field useDragThreshold boolean
+---@field button engine.PointerEventData.InputButton
+---@field pointerEnter engine.SceneObject
+---@field pointerPress engine.SceneObject
+---@field lastPress engine.SceneObject
+---@field rawPointerPress engine.SceneObject
+---@field pointerDrag engine.SceneObject
+---@field pointerCurrentRaycast engine.RaycastResult
+---@field pointerPressRaycast engine.RaycastResult
+engine.PointerEventData = {}
+
+---@param eventSystem engine.EventSystem
+---@return engine.PointerEventData
+function engine.PointerEventData.New(eventSystem) end
+
+---@return boolean
+function engine.PointerEventData:IsPointerMoving() end
+
+---@return boolean
+function engine.PointerEventData:IsScrolling() end
+
+---@enum engine.PointerEventData.InputButton
+engine.PointerEventData.InputButton = {
+  Left = 0,
+  Right = 1,
+  Middle = 2,
+}
+
 ---@class engine.PolygonCollider2D : engine.Collider2D
 ---@field points List<engine.Vector2>
 engine.PolygonCollider2D = {}
@@ -2195,10 +3725,38 @@ function engine.Quaternion.op_Multiply(arg1, arg2) end
 ---@return boolean
 function engine.Quaternion.op_Equality(arg1, arg2) end
 
+---@class engine.Random
+---@field seed integer (static)
+---@field value number (static, read-only)
+engine.Random = {}
+
+---@param seed integer
+function engine.Random.InitState(seed) end
+
+---@param min integer
+---@param max integer
+---@return integer
+---@overload fun(min: number, max: number): number
+function engine.Random.Range(min, max) end
+
 ---@class engine.RawImage : engine.Graphic
 ---@field texture engine.Texture
 ---@field uvRect engine.Rect
 engine.RawImage = {}
+
+---@class engine.RaycastResult
+---@field gameObject engine.SceneObject
+---@field distance number
+---@field index integer
+---@field depth integer
+---@field sortingOrder integer
+---@field screenPosition engine.Vector2
+---@field worldPosition engine.Vector3
+---@field isValid boolean (read-only)
+engine.RaycastResult = {}
+
+---@return engine.RaycastResult
+function engine.RaycastResult.New() end
 
 ---@class engine.Rect
 ---@field x number
@@ -2247,6 +3805,9 @@ function engine.Rect.MinMaxRect(xmin, ymin, xmax, ymax) end
 ---@return boolean
 function engine.Rect.op_Equality(arg1, arg2) end
 
+---@class engine.RectMask2D : engine.Behaviour
+engine.RectMask2D = {}
+
 ---@class engine.RectTransform : engine.Transform
 ---@field anchorMin engine.Vector2
 ---@field anchorMax engine.Vector2
@@ -2291,6 +3852,27 @@ engine.RectTransform.Edge = {
   Top = 2,
   Bottom = 3,
 }
+
+---@class engine.RectTransformUtility
+engine.RectTransformUtility = {}
+
+---@param rect engine.RectTransform
+---@param screenPoint engine.Vector2
+---@param cam engine.Component
+---@return boolean
+---@return engine.Vector2 localPoint out-parameter
+function engine.RectTransformUtility.ScreenPointToLocalPointInRectangle(rect, screenPoint, cam) end
+
+---@param rect engine.RectTransform
+---@param screenPoint engine.Vector2
+---@param cam? engine.Component default: nil
+---@return boolean
+function engine.RectTransformUtility.RectangleContainsScreenPoint(rect, screenPoint, cam) end
+
+---@param cam engine.Component
+---@param worldPoint engine.Vector3
+---@return engine.Vector2
+function engine.RectTransformUtility.WorldToScreenPoint(cam, worldPoint) end
 
 ---@enum engine.RenderMode
 engine.RenderMode = {
@@ -2436,6 +4018,54 @@ engine.ScrambleMode = {
 ---@field width integer (static, read-only)
 ---@field height integer (static, read-only)
 engine.Screen = {}
+
+---@class engine.ScrollRect : engine.Behaviour
+---@field horizontal boolean
+---@field vertical boolean
+---@field movementType engine.ScrollRect.MovementType
+---@field elasticity number
+---@field inertia boolean
+---@field decelerationRate number
+---@field scrollSensitivity number
+---@field content engine.RectTransform
+---@field viewport engine.RectTransform
+---@field viewRect engine.RectTransform (read-only)
+---@field velocity engine.Vector2
+---@field dragging boolean (read-only)
+---@field normalizedPosition engine.Vector2
+---@field horizontalNormalizedPosition number
+---@field verticalNormalizedPosition number
+---@field onValueChanged engine.UIEventVector2 (read-only)
+engine.ScrollRect = {}
+
+function engine.ScrollRect:StopMovement() end
+
+---@enum engine.ScrollRect.MovementType
+engine.ScrollRect.MovementType = {
+  Unrestricted = 0,
+  Elastic = 1,
+  Clamped = 2,
+}
+
+---@class engine.Selectable : engine.Behaviour
+---@field interactable boolean
+---@field targetGraphic engine.Graphic
+---@field currentSelectionState engine.Selectable.SelectionState (read-only)
+engine.Selectable = {}
+
+---@return boolean
+function engine.Selectable:IsInteractable() end
+
+function engine.Selectable:Select() end
+
+---@enum engine.Selectable.SelectionState
+engine.Selectable.SelectionState = {
+  Normal = 0,
+  Highlighted = 1,
+  Pressed = 2,
+  Selected = 3,
+  Disabled = 4,
+}
 
 ---@enum engine.SendMessageOptions
 engine.SendMessageOptions = {
@@ -2693,6 +4323,48 @@ engine.TextureWrapMode = {
 ---@field captureFramerate integer (static)
 engine.Time = {}
 
+---@class engine.Toggle : engine.Selectable
+---@field isOn boolean
+---@field group engine.ToggleGroup
+---@field graphic engine.Graphic
+---@field onValueChanged engine.UIEventBool (read-only)
+engine.Toggle = {}
+
+---@param value boolean
+function engine.Toggle:SetIsOnWithoutNotify(value) end
+
+---@class engine.ToggleGroup : engine.Behaviour
+---@field allowSwitchOff boolean
+engine.ToggleGroup = {}
+
+---@return boolean
+function engine.ToggleGroup:AnyTogglesOn() end
+
+---@param sendCallback? boolean default: true
+function engine.ToggleGroup:SetAllTogglesOff(sendCallback) end
+
+---@class engine.Touch
+---@field fingerId integer
+---@field position engine.Vector2
+---@field deltaPosition engine.Vector2
+---@field rawPosition engine.Vector2
+---@field phase engine.TouchPhase
+---@field deltaTime number
+---@field tapCount integer
+engine.Touch = {}
+
+---@return engine.Touch
+function engine.Touch.New() end
+
+---@enum engine.TouchPhase
+engine.TouchPhase = {
+  Began = 0,
+  Moved = 1,
+  Stationary = 2,
+  Ended = 3,
+  Canceled = 4,
+}
+
 ---@class engine.Transform : engine.Component
 ---@field localPosition engine.Vector3
 ---@field localRotation engine.Quaternion
@@ -2893,6 +4565,77 @@ function engine.Tweens.PauseAll() end
 
 ---@return integer
 function engine.Tweens.PlayAll() end
+
+---@class engine.UIEvent
+---@field listenerCount integer (read-only)
+engine.UIEvent = {}
+
+---@return engine.UIEvent
+function engine.UIEvent.New() end
+
+---@param call any
+function engine.UIEvent:AddListener(call) end
+
+---@param call any
+function engine.UIEvent:RemoveListener(call) end
+
+function engine.UIEvent:RemoveAllListeners() end
+
+function engine.UIEvent:Invoke() end
+
+---@class engine.UIEventBool
+---@field listenerCount integer (read-only)
+engine.UIEventBool = {}
+
+---@return engine.UIEventBool
+function engine.UIEventBool.New() end
+
+---@param call any
+function engine.UIEventBool:AddListener(call) end
+
+---@param call any
+function engine.UIEventBool:RemoveListener(call) end
+
+function engine.UIEventBool:RemoveAllListeners() end
+
+---@param arg1 boolean
+function engine.UIEventBool:Invoke(arg1) end
+
+---@class engine.UIEventInt
+---@field listenerCount integer (read-only)
+engine.UIEventInt = {}
+
+---@return engine.UIEventInt
+function engine.UIEventInt.New() end
+
+---@param call any
+function engine.UIEventInt:AddListener(call) end
+
+---@param call any
+function engine.UIEventInt:RemoveListener(call) end
+
+function engine.UIEventInt:RemoveAllListeners() end
+
+---@param arg1 integer
+function engine.UIEventInt:Invoke(arg1) end
+
+---@class engine.UIEventVector2
+---@field listenerCount integer (read-only)
+engine.UIEventVector2 = {}
+
+---@return engine.UIEventVector2
+function engine.UIEventVector2.New() end
+
+---@param call any
+function engine.UIEventVector2:AddListener(call) end
+
+---@param call any
+function engine.UIEventVector2:RemoveListener(call) end
+
+function engine.UIEventVector2:RemoveAllListeners() end
+
+---@param arg1 engine.Vector2
+function engine.UIEventVector2:Invoke(arg1) end
 
 ---@class engine.Vector2
 ---@operator add(engine.Vector2): engine.Vector2

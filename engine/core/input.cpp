@@ -5,7 +5,7 @@
 
 #include "engine/core/world.h"
 
-namespace engine::Input {
+namespace engine::buttons {
 
 namespace {
 
@@ -77,4 +77,4 @@ bool GetButtonUp(std::string_view name) {
 
 void ResetButtons() { buttons().byName.clear(); }
 
-}  // namespace engine::Input
+}  // namespace engine::buttons

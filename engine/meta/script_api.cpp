@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "engine/core/application.h"
-#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/meta/builder.h"
@@ -18,7 +17,6 @@ struct TimeApi {};
 struct LogApi {};
 struct ApplicationApi {};
 struct ScreenApi {};
-struct InputApi {};
 
 // A script log listener runs on the main thread only: lines logged on other threads wait in
 // its queue until the next frame delivers them. It goes away with its script VM.
@@ -129,15 +127,6 @@ void registerScriptApiTypes(Registry& r) {
       .staticProperty("streamingAssetsPath", [] { return Application::streamingAssetsPath().string(); })
       .staticProperty("dataPath", [] { return Application::dataPath().string(); })
       .staticMethod("Quit", &Application::Quit, {arg("exitCode", 0)});
-
-  // Scripts read the named buttons; tools and tests press them.
-  ClassBuilder<InputApi>(r, "engine.Input")
-      .staticMethod("GetButton", [](const std::string& name) { return Input::GetButton(name); }, {arg("buttonName")})
-      .staticMethod("GetButtonDown", [](const std::string& name) { return Input::GetButtonDown(name); },
-                    {arg("buttonName")})
-      .staticMethod("GetButtonUp", [](const std::string& name) { return Input::GetButtonUp(name); }, {arg("buttonName")})
-      .staticMethod("SetButton", [](const std::string& name, bool down) { Input::SetButton(name, down); },
-                    {arg("buttonName"), arg("down")});
 
   ClassBuilder<ScreenApi>(r, "engine.Screen")
       .staticProperty("width", &Application::screenWidth)

@@ -13,7 +13,7 @@ class TriggerTest : public CutsceneTest {
  protected:
   void SetUp() override {
     CutsceneTest::SetUp();
-    engine::Input::ResetButtons();
+    engine::buttons::ResetButtons();
     makeCutscene(2);
     addItem<RecGlobalEvent>(globalTrack_, "late", 1.5f);
     zone_ = world_->createObject("zone");
@@ -51,7 +51,7 @@ TEST_F(TriggerTest, OnlyTheTriggerObjectEnteringTheVolumeStartsTheCutscene) {
 
   // The named button skips the playing cutscene on the frame it goes down.
   EXPECT_TRUE(calls().empty());
-  engine::Input::SetButton("Jump", true);
+  engine::buttons::SetButton("Jump", true);
   step(0.1f);
   EXPECT_EQ(calls(), (std::vector<std::string>{"late.Trigger"}));
   EXPECT_EQ(cutscene_->State(), CutsceneState::Inactive);
@@ -66,7 +66,7 @@ TEST_F(TriggerTest, StartTriggerPlaysAfterItsDelayAndIgnoresTheSkipButton) {
   EXPECT_EQ(cutscene_->State(), CutsceneState::Inactive);
   step(0.2f, 4);  // the delay passes, then two frames of preparation
   EXPECT_EQ(cutscene_->State(), CutsceneState::Playing);
-  engine::Input::SetButton("Jump", true);
+  engine::buttons::SetButton("Jump", true);
   step(0.1f);
   EXPECT_EQ(cutscene_->State(), CutsceneState::Playing);
   EXPECT_TRUE(calls().empty());

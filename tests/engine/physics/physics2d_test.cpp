@@ -158,27 +158,27 @@ class ButtonWatcher : public engine::Behaviour {
   std::vector<std::string> seen;
   void update() override {
     std::string s = std::to_string(engine::Time::frameCount()) + ":";
-    s += engine::Input::GetButton("Jump") ? "held" : "-";
-    if (engine::Input::GetButtonDown("Jump")) s += ",down";
-    if (engine::Input::GetButtonUp("Jump")) s += ",up";
+    s += engine::buttons::GetButton("Jump") ? "held" : "-";
+    if (engine::buttons::GetButtonDown("Jump")) s += ",down";
+    if (engine::buttons::GetButtonUp("Jump")) s += ",up";
     seen.push_back(s);
   }
 };
 
 TEST(InputTest, EdgesBelongToOneFrame) {
   engine::World world;
-  engine::Input::ResetButtons();
+  engine::buttons::ResetButtons();
   auto* w = world.createObject("w")->addComponent<ButtonWatcher>();
   world.step(0.1f);  // frame 1
-  engine::Input::SetButton("Jump", true);
-  engine::Input::SetButton("Jump", true);  // a repeat is no new edge
+  engine::buttons::SetButton("Jump", true);
+  engine::buttons::SetButton("Jump", true);  // a repeat is no new edge
   world.step(0.1f);  // frame 2: down
   world.step(0.1f);  // frame 3: held
-  engine::Input::SetButton("Jump", false);
+  engine::buttons::SetButton("Jump", false);
   world.step(0.1f);  // frame 4: up
   world.step(0.1f);
   EXPECT_EQ(w->seen, (std::vector<std::string>{"1:-", "2:held,down", "3:held", "4:-,up", "5:-"}));
-  EXPECT_FALSE(engine::Input::GetButtonDown("Other"));
+  EXPECT_FALSE(engine::buttons::GetButtonDown("Other"));
 }
 
 }  // namespace
