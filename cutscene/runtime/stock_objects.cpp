@@ -1,5 +1,6 @@
 #include "cutscene/runtime/stock_objects.h"
 
+#include "engine/anim/particle_system.h"
 #include "engine/core/transform.h"
 #include "engine/meta/class.h"
 #include "engine/meta/convert.h"
@@ -180,6 +181,28 @@ std::vector<RevertInfo> GameObjectGlobalSwitch::CacheState() {
   if (!t) return {};
   return {RevertInfo(this, t, "SetActive", engine::meta::Value(t->activeInHierarchy()))};
 }
+
+// ---- particle systems ----
+
+namespace {
+engine::ParticleSystem* particles(SceneObject* actor) {
+  return actor ? actor->getComponent<engine::ParticleSystem>() : nullptr;
+}
+void play(SceneObject* actor) {
+  if (auto* p = particles(actor)) p->Play(true);
+}
+void stop(SceneObject* actor) {
+  if (auto* p = particles(actor)) p->Stop(true, engine::ParticleSystemStopBehavior::StopEmitting);
+}
+}  // namespace
+
+void PauseParticleSystemEvent::Trigger(SceneObject* actor) {
+  if (auto* p = particles(actor)) p->Pause(true);
+}
+void PlayParticleSystemEvent::Trigger(SceneObject* actor) { play(actor); }
+void PlayParticleSystemEvent::Reverse(SceneObject* actor) { stop(actor); }
+void StopParticleSystemEvent::Trigger(SceneObject* actor) { stop(actor); }
+void StopParticleSystemEvent::Reverse(SceneObject* actor) { play(actor); }
 
 // ---- messages ----
 

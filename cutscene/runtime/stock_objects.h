@@ -153,6 +153,25 @@ class EnableGameObjectGlobal : public GameObjectGlobalSwitch {
   void Trigger() override { set(true); }
 };
 
+// ---- particle systems (the actor's, with its descendants') ----
+
+class PauseParticleSystemEvent : public VOvuvevuzActorEvent {
+ public:
+  void Trigger(engine::SceneObject* actor) override;
+};
+
+class PlayParticleSystemEvent : public VOvuvevuzActorEvent {
+ public:
+  void Trigger(engine::SceneObject* actor) override;
+  void Reverse(engine::SceneObject* actor) override;
+};
+
+class StopParticleSystemEvent : public VOvuvevuzActorEvent {
+ public:
+  void Trigger(engine::SceneObject* actor) override;
+  void Reverse(engine::SceneObject* actor) override;
+};
+
 // ---- messages ----
 
 enum class SendMessageValueType : int32_t { None = 0, Int = 1, Float = 2, Double = 3, Bool = 4, String = 5 };

@@ -287,6 +287,18 @@ void registerObjects(engine::meta::Registry& r) {
     globalEvent(b);
   }
   {
+    ClassBuilder<PauseParticleSystemEvent, VOvuvevuzActorEvent> b(r, "VOvuvevuz.PauseParticleSystemEvent");
+    actorEvent(b);
+  }
+  {
+    ClassBuilder<PlayParticleSystemEvent, VOvuvevuzActorEvent> b(r, "VOvuvevuz.PlayParticleSystemEvent");
+    actorEvent(b);
+  }
+  {
+    ClassBuilder<StopParticleSystemEvent, VOvuvevuzActorEvent> b(r, "VOvuvevuz.StopParticleSystemEvent");
+    actorEvent(b);
+  }
+  {
     ClassBuilder<SendMessageGameObject, VOvuvevuzActorEvent> b(r, "VOvuvevuz.SendMessageGameObject");
     b.field("MethodName", &SendMessageGameObject::MethodName)
         .field("ParameterType", &SendMessageGameObject::ParameterType)

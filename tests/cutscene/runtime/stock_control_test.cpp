@@ -95,6 +95,8 @@ TEST_F(ControlTest, TheRegistryListsTheStockItemsInTheirRowOrder) {
                                   "VOvuvevuz.DisableBehaviour", "VOvuvevuz.DisableGameObject",
                                   "VOvuvevuz.EnableBehaviour", "VOvuvevuz.EnableGameObject",
                                   "VOvuvevuz.EnableGameObjectAction", "VOvuvevuz.SendMessageGameObject",
+                                  "VOvuvevuz.PauseParticleSystemEvent", "VOvuvevuz.PlayParticleSystemEvent",
+                                  "VOvuvevuz.StopParticleSystemEvent",
                                   "VOvuvevuz.AttachChildrenEvent", "VOvuvevuz.DetachChildrenEvent",
                                   "VOvuvevuz.SetLocalPositionEvent", "VOvuvevuz.SetParent",
                                   "VOvuvevuz.SetPositionEvent", "VOvuvevuz.SetRelativePositionEvent",

@@ -1,6 +1,7 @@
 // Actor and global items on positions, transforms, scene objects, behaviours and messages: what
 // each does to the stage forward and backward, and the records the cutscene restores.
 #include "cutscene/runtime/stock_objects.h"
+#include "engine/anim/particle_system.h"
 #include "engine/meta/builder.h"
 #include "stock_fixture.h"
 
@@ -242,6 +243,42 @@ TEST_F(ObjectItemsTest, SendMessagePassesTheChosenValueOrNone) {
   EXPECT_EQ(calls(), expected);
   EXPECT_EQ(linesContaining(engine::LogLevel::Error, "NoSuchMethod"), 0) << "no receiver required";
   EXPECT_TRUE(nobody->Parameter().as<int32_t>() != nullptr);
+}
+
+TEST_F(ObjectItemsTest, ParticleItemsDriveTheActorsSystemWithItsChildren) {
+  auto quiet = [](engine::ParticleSystem* p) {
+    auto m = p->main();
+    m.playOnAwake = false;
+    p->setMain(m);
+    p->Stop(false, engine::ParticleSystemStopBehavior::StopEmittingAndClear);  // it played on wake
+    return p;
+  };
+  engine::ParticleSystem* own = quiet(actor_->addComponent<engine::ParticleSystem>());
+  engine::SceneObject* spark = world_->createObject("spark", actor_->transform());
+  engine::ParticleSystem* child = quiet(spark->addComponent<engine::ParticleSystem>());
+  spark->SetActive(false);  // inactive children are included
+  addItem<PlayParticleSystemEvent>(actorTrack_, "play", 1);
+  addItem<PauseParticleSystemEvent>(actorTrack_, "pause", 2);
+  addItem<StopParticleSystemEvent>(actorTrack_, "stop", 3);
+  struct Step {
+    float time;
+    const char* state;  // of both systems: playing, paused, stopped emitting
+  };
+  auto state = [](engine::ParticleSystem* p) {
+    return std::string(p->isPlaying() ? "playing" : p->isPaused() ? "paused" : p->isEmitting() ? "emitting" : "stopped");
+  };
+  const std::vector<Step> steps = {
+      {0.5f, "stopped"}, {1, "playing"}, {2, "paused"}, {3, "stopped"},
+      {2.5f, "playing"},  // back over the stop: play
+      {0.5f, "stopped"},  // back over the play: stop (the pause has no reverse)
+  };
+  for (const Step& s : steps) {
+    run(actorTrack_, {s.time});
+    EXPECT_EQ(state(own), s.state) << "at " << s.time;
+    EXPECT_EQ(state(child), s.state) << "child at " << s.time;
+  }
+  world_->destroyImmediate(own);
+  run(actorTrack_, {1});  // no system on the actor: nothing
 }
 
 TEST_F(ObjectItemsTest, TransformItemsReparentCopyAndTurnTheActor) {

@@ -40,6 +40,9 @@ T.test("every stock family acts while the cutscene plays and the revert restores
   local hero = child(object, "Hero")
   local heroSource = hero:GetComponent("engine.AudioSource")
   heroSource.clip = clip
+  local sparks = hero:GetComponent("engine.ParticleSystem")
+  sparks:Stop()
+  T.eq(sparks.isPlaying, false, "particles wait for their item")
   local prop = child(object, "Prop")
   local camera = child(object, "Shot Camera")
   local other = child(object, "Other"):GetComponent("VOvuvevuz.Cutscene")
@@ -69,6 +72,7 @@ T.test("every stock family acts while the cutscene plays and the revert restores
   T.near(forward.x, 1, 1e-4, "transform: turned to look at the mark")
   T.eq(heroSource.isPlaying, true, "send-message: the actor's source got Play")
   T.eq(voice.isPlaying, true, "audio clip item playing")
+  T.eq(sparks.isPlaying, true, "particle system played")
   T.check(engine.SceneObject.Find("One shot audio") ~= nil, "one-shot sound on a temporary source")
   T.eq(camera.activeSelf, true, "shot: its camera is on")
   T.seq(begun, { "Close Up" }, "ShotBegins with the shot")
