@@ -8,6 +8,7 @@
 #include "cutscene/runtime/curve_types.h"
 #include "cutscene/items/register_shake_event.h"
 #include "cutscene/runtime/register_types.h"
+#include "cutscene/runtime/stock_register.h"
 #include "cutscene/stage/register_types.h"
 #include "ui/register_look_at.h"
 #include "engine/anim/anim_types.h"
@@ -67,6 +68,7 @@ void registerModules() {
   registry.addModule("cutscene.items.camera_fade", &orvel::registerCameraFadeItemTypes);
   registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
   registry.addModule("platform", &orvel::registerPlatformTypes);
+  registry.addModule("cutscene.stock", &orvel::registerStockItemTypes);
 }
 
 }  // namespace orvel::player
