@@ -232,6 +232,13 @@ void TextSpacing::ModifyMesh(std::vector<text::TextVertex>& vertices) const {
   }
 }
 
+void TextSpacing::ModifyMesh(engine::UIMesh& mesh) {
+  if (!isActiveAndEnabled()) return;
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    mesh.vertices[i].position.x += static_cast<float>(i / 4) * _textSpacing;
+  }
+}
+
 // ---- NonBreakingSpaceTextComponent ----
 
 std::string NonBreakingSpaceTextComponent::no_breaking_space = "\u00A0";

@@ -11,6 +11,7 @@
 #include "engine/math/color.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_mesh.h"
 #include "ui/text_metrics.h"
 
 namespace orvel {
@@ -91,11 +92,13 @@ class FontResMgr {
 };
 
 // Moves every character quad of the label's mesh right by its index × _textSpacing.
-class TextSpacing : public engine::Behaviour {
+class TextSpacing : public engine::Behaviour, public engine::IMeshModifier {
  public:
   float _textSpacing = 0;
   // `vertices` is a triangle list, six vertices per character quad in text order.
   void ModifyMesh(std::vector<text::TextVertex>& vertices) const;
+  // A label's mesh of four vertices per character quad.
+  void ModifyMesh(engine::UIMesh& mesh) override;
 };
 
 class NonBreakingSpaceTextComponent : public engine::Behaviour {

@@ -257,6 +257,17 @@ TEST_F(TextTest, LetterSpacingMovesEachQuadByItsIndex) {
   auto moved = twoLines;
   spacing->ModifyMesh(moved);
   EXPECT_FLOAT_EQ(moved[24].position.x - twoLines[24].position.x, 16);
+  // A drawn label's mesh has four vertices per character quad.
+  engine::UIMesh mesh;
+  for (int q = 0; q < 3; ++q) {
+    const float x = 10.0f * static_cast<float>(q);
+    mesh.AddQuad({{{x, 0, 0}, {}, {}}, {{x, 10, 0}, {}, {}}, {{x + 8, 10, 0}, {}, {}}, {{x + 8, 0, 0}, {}, {}}});
+  }
+  spacing->ModifyMesh(mesh);
+  EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, 0);
+  EXPECT_FLOAT_EQ(mesh.vertices[5].position.x, 10 + 4);   // b: 4 further right
+  EXPECT_FLOAT_EQ(mesh.vertices[11].position.x, 28 + 8);  // c: 8 further right
+  EXPECT_EQ(mesh.indices.size(), 18u);
   spacing->setEnabled(false);
   auto untouched = plain;
   spacing->ModifyMesh(untouched);
