@@ -380,8 +380,7 @@ void EventSystem::processPointer(int id, const Vector2& position, bool pressed, 
   SceneObject* current = data.pointerCurrentRaycast.gameObject.get();
 
   if (pressed) {
-    if (!mouse && data.pointerEnter.get() != current) handleEnterExit(data, current);
-    if (mouse) handleEnterExit(data, current);
+    handleEnterExit(data, current);
     press(data);
   }
   if (released) {
