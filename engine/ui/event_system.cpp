@@ -131,10 +131,11 @@ Vector2 WorldToScreenPoint(Component* camera, const Vector3& worldPoint) {
 
 Component* GraphicRaycaster::eventCamera() const {
   const Canvas* canvas = sceneObject()->getComponent<Canvas>();
-  if (!canvas || canvas->renderMode() == RenderMode::ScreenSpaceOverlay) return nullptr;
+  // Screen-space canvases (camera ones too, for now) are laid out in screen pixels.
+  if (!canvas || canvas->renderMode() != RenderMode::WorldSpace) return nullptr;
   if (Component* cam = canvas->worldCamera()) return cam;
   // A world-space canvas without a camera of its own is seen through the main camera.
-  return canvas->renderMode() == RenderMode::WorldSpace ? Camera::main() : nullptr;
+  return Camera::main();
 }
 
 int GraphicRaycaster::sortOrderPriority() const {

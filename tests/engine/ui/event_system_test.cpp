@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/selectable.h"
 #include "tests/engine/ui/event_fixture.h"
@@ -279,6 +280,48 @@ TEST_F(EventFixture, TimedSamplesShowAtTheirTime) {
   step(6);
   EXPECT_EQ(take(), (Log{"A:Up", "A:Click", "A:Exit"}));
   EXPECT_EQ(Input::pendingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine::ui_test
+
+namespace engine::ui_test {
+namespace {
+
+TEST_F(EventFixture, AWorldSpaceCanvasIsHitThroughTheMainCamera) {
+  SceneObject* camObject = world.createObject("Main Camera");
+  camObject->setTag("MainCamera");
+  camObject->transform()->setPosition({0, 0, -10});
+  auto* cam = camObject->addComponent<Camera>();
+  cam->setOrthographic(true);
+  cam->setOrthographicSize(3);  // 600 pixels for 6 units: 100 pixels a unit
+  SceneObject* worldCanvas = world.createObject("WorldCanvas");
+  worldCanvas->addComponent<RectTransform>();
+  auto* c = worldCanvas->addComponent<Canvas>();
+  c->setRenderMode(RenderMode::WorldSpace);
+  worldCanvas->addComponent<GraphicRaycaster>();
+  // A 1 x 1 image one unit right of the origin.
+  SceneObject* o = world.createObject("Target", worldCanvas->transform());
+  auto* rt = o->addComponent<RectTransform>();
+  rt->setSizeDelta({1, 1});
+  rt->setPosition({1, 0, 0});
+  o->addComponent<Image>();
+  o->addComponent<Recorder>();
+  step();
+  Input::Press(0, {500, 300});
+  Input::Release(0, {500, 300});
+  step(2);
+  EXPECT_EQ(take(), (Log{"Target:Enter", "Target:Down", "Target:PotentialDrag", "Target:Up", "Target:Click",
+                         "Target:Exit"}));
+  Input::Press(0, {400, 300});  // the origin: nothing there
+  Input::Release(0, {400, 300});
+  step(2);
+  EXPECT_TRUE(take().empty());
+  // Turned away from the camera it is not hit.
+  rt->setRotation(Quaternion::Euler(0, 180, 0));
+  Input::Press(0, {500, 300});
+  step();
+  EXPECT_TRUE(take().empty());
 }
 
 }  // namespace
