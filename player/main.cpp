@@ -20,6 +20,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/graphics.h"
+#include "engine/ui/input.h"
 #include "host/native_core_engine.h"
 #include "host/orvel_engine.h"
 #include "player/modules.h"
@@ -30,6 +31,7 @@ const char* const kUsage =
     "usage: orvel-player [--content DIR] [--scene PATH] [--frames N | --seconds S] [--dt SECONDS]\n"
     "                    [--realtime] [--platform win|macOS|iOS|android] [--screen WxH]\n"
     "                    [--capture DIR [--every N]] [--audio-out FILE.wav] [--trace FILE.json] [--quiet]\n"
+    "                    [--pointer FILE]\n"
     "\n"
     "Plays a content folder headless. DIR becomes the working directory, so the scripts' read-only\n"
     "path \"./\" is the content folder. The first scene (default scenes/first.json) carries the\n"
@@ -49,6 +51,9 @@ const char* const kUsage =
     "  --audio-out FILE   write the audio mix as WAV\n"
     "  --trace FILE       write frames and service events as trace-event JSON\n"
     "  --quiet            only warnings and errors on stderr\n"
+    "  --pointer FILE     play a pointer stream (relative to the content folder): one sample a line,\n"
+    "                     TIME FINGER began|moved|stationary|ended|canceled X Y, or\n"
+    "                     TIME -1 scroll X Y DX DY; TIME in seconds, finger -1 the mouse\n"
     "  --help             this text\n"
     "\n"
     "Exit code: the code given to engine.Application.Quit, else 0; 1 when the boot failed or a\n"
@@ -68,6 +73,7 @@ struct Options {
   int every = 1;
   std::optional<std::filesystem::path> audioOut;
   std::optional<std::filesystem::path> trace;
+  std::optional<std::filesystem::path> pointer;
   bool quiet = false;
 };
 
@@ -128,6 +134,8 @@ Options parse(int argc, char** argv) {
       o.audioOut = next();
     } else if (a == "--trace") {
       o.trace = next();
+    } else if (a == "--pointer") {
+      o.pointer = next();
     } else if (a == "--quiet") {
       o.quiet = true;
     } else {
@@ -206,6 +214,14 @@ int main(int argc, char** argv) {
     if (!loaded) {
       std::fprintf(stderr, "orvel-player: %s\n", loaded.error.c_str());
       return 1;
+    }
+
+    if (options.pointer) {
+      std::string error;
+      if (!engine::Input::LoadStream(*options.pointer, &error)) {
+        std::fprintf(stderr, "orvel-player: --pointer: %s\n", error.c_str());
+        return 1;
+      }
     }
 
     // Captures show the screen even in frames no camera draws.

@@ -326,3 +326,50 @@ TEST_F(EventFixture, AWorldSpaceCanvasIsHitThroughTheMainCamera) {
 
 }  // namespace
 }  // namespace engine::ui_test
+
+namespace engine::ui_test {
+namespace {
+
+TEST(PointerStreamFile, ParsesSamplesAndRefusesBadLinesWhole) {
+  std::vector<PointerSample> out;
+  std::string error;
+  ASSERT_TRUE(Input::ParseStream("# a tap and a wheel turn\n"
+                                 "0.5 0 began 100 200\n"
+                                 "\n"
+                                 "0.75  0 moved 110 200   # dragging\n"
+                                 "1 0 ended 110 200\n"
+                                 "2 -1 scroll 300 300 0 -3\n",
+                                 out, &error))
+      << error;
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_DOUBLE_EQ(out[1].time, 0.75);
+  EXPECT_EQ(out[1].phase, TouchPhase::Moved);
+  EXPECT_TRUE(near(out[1].position, {110, 200}));
+  EXPECT_EQ(out[2].phase, TouchPhase::Ended);
+  EXPECT_EQ(out[3].fingerId, Input::kMouse);
+  EXPECT_TRUE(near(out[3].scroll, {0, -3}));
+  struct Bad {
+    const char* text;
+    const char* why;
+  };
+  for (const Bad& b : std::vector<Bad>{{"x 0 began 1 2", "line 1: expected a time"},
+                                       {"0 0 began 1 2\n1 0 hover 1 2", "line 2: unknown phase 'hover'"},
+                                       {"0 0 began 1", "expected TIME FINGER PHASE X Y"},
+                                       {"0 2 scroll 1 2 3 4", "only the mouse"},
+                                       {"0 -1 scroll 1 2", "needs DX DY"},
+                                       {"0 -2 began 1 2", "finger ids"},
+                                       {"-1 0 began 1 2", "expected a time"},
+                                       {"0 0 began 1 2 3", "unexpected '3'"}}) {
+    std::vector<PointerSample> got;
+    std::string why;
+    EXPECT_FALSE(Input::ParseStream(b.text, got, &why)) << b.text;
+    EXPECT_NE(why.find(b.why), std::string::npos) << why;
+    EXPECT_TRUE(got.empty()) << b.text;
+  }
+  std::string missing;
+  EXPECT_FALSE(Input::LoadStream("/nonexistent/stream.txt", &missing));
+  EXPECT_NE(missing.find("cannot read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine::ui_test
