@@ -16,7 +16,11 @@ void BattleRoot::awake() {
   mMainCamera = SceneObject::Find(CutSceneUtility::CameraName);
 }
 
-void BattleRoot::start() { VOvuvevuz::DirectorRuntimeHelper::DirectorClass = VOvuvevuz::VOvuvevuzClass::Instance(); }
+void BattleRoot::start() {
+  // A stage loaded from a file wakes its root before the camera below it exists.
+  if (!mMainCamera) mMainCamera = SceneObject::Find(CutSceneUtility::CameraName);
+  VOvuvevuz::DirectorRuntimeHelper::DirectorClass = VOvuvevuz::VOvuvevuzClass::Instance();
+}
 
 void BattleRoot::onDestroy() { OnDestroy(); }
 
@@ -84,8 +88,8 @@ void BattleRoot::StartPlay() {
       Ref<CutScenePlay> player(object->getComponentInChildren<CutScenePlay>(false));
       cutScenePlay = player;
       if (player) {
-        player->playEnd = [self](engine::Object* sender, CutScenePlay* p) {
-          if (self) self->CutsceneQueue_CutsceneFinished(sender, p);
+        player->playEnd = [self](engine::Object* sender, VOvuvevuz::CutsceneEventArgs e, CutScenePlay* p) {
+          if (self) self->CutsceneQueue_CutsceneFinished(sender, e, p);
         };
         player->Play(data.get(), sceneObject(), object, AniSpeed);
         // A cutscene without a timeline ends inside Play and the sequence has moved on.
@@ -100,7 +104,7 @@ void BattleRoot::StartPlay() {
   }
 }
 
-void BattleRoot::CutsceneQueue_CutsceneFinished(engine::Object*, CutScenePlay* player) {
+void BattleRoot::CutsceneQueue_CutsceneFinished(engine::Object*, VOvuvevuz::CutsceneEventArgs, CutScenePlay* player) {
   if (player) player->playEnd = nullptr;
   CutSceneUtility::CutSceneFinished(player);
   if (!data) return;

@@ -66,7 +66,7 @@ class BattleRoot : public BattleRootBase {
   void PreStart();
   void StartPlay();
   void FinishEnd();
-  void CutsceneQueue_CutsceneFinished(engine::Object* sender, CutScenePlay* playEnd);
+  void CutsceneQueue_CutsceneFinished(engine::Object* sender, VOvuvevuz::CutsceneEventArgs e, CutScenePlay* playEnd);
   engine::Routine MaskFadeOut(float duration, bool needOutAlpha);
 
   int index = 0;

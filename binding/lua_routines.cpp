@@ -35,7 +35,8 @@ Yielded readYield(lua_State* co) {
 }
 
 std::string coroutineTraceback(lua_State* L, lua_State* co) {
-  std::string message = lua_tostring(co, -1) ? lua_tostring(co, -1) : "unknown Lua error";
+  std::string message = lua_tostring(co, -1) ? lua_tostring(co, -1)
+                                              : std::string("(error object is a ") + luaL_typename(co, -1) + " value)";
   lua_getglobal(L, "debug");
   if (lua_istable(L, -1)) {
     lua_getfield(L, -1, "traceback");

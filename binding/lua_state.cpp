@@ -28,6 +28,14 @@ void releaseRef(const std::shared_ptr<VmToken>& token, int ref) {
   }
 }
 
+// The message of a failed protected call. Our message handler raises nothing of its own, so a
+// failure to run it (LUA_ERRERR) means the stack overflowed with no room left for the handler.
+static std::string callError(lua_State* L, int rc) {
+  if (rc == LUA_ERRERR) return "stack overflow (runaway recursion): error in error handling";
+  const char* text = lua_tostring(L, -1);
+  return text ? text : "unknown Lua error";
+}
+
 int tracebackHandler(lua_State* L) {
   const char* message = lua_tostring(L, 1);
   if (!message) {
@@ -90,7 +98,7 @@ void LuaFunction::invoke(int nargs, const int* args) {
   for (int i = 0; i < nargs; ++i) lua_pushinteger(L, args[i]);
   int rc = lua_pcall(L, nargs, 0, base + 1);
   if (rc != 0) {
-    std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error";
+    std::string message = callError(L, rc);
     lua_settop(L, base);
     throw LuaException(message);
   }
@@ -202,7 +210,7 @@ void LuaState::doString(std::string_view chunk, const std::string& chunkName) {
   int rc = luaL_loadbuffer(L_, chunk.data(), chunk.size(), chunkName.c_str());
   if (rc == 0) rc = lua_pcall(L_, 0, 0, base + 1);
   if (rc != 0) {
-    std::string message = lua_tostring(L_, -1) ? lua_tostring(L_, -1) : "unknown Lua error";
+    std::string message = callError(L_, rc);
     lua_settop(L_, base);
     throw LuaException(message);
   }
@@ -337,7 +345,7 @@ bool LuaHandler::call(std::span<const engine::meta::Value> args, engine::meta::V
   for (const auto& a : args) push(L, a);
   int rc = lua_pcall(L, static_cast<int>(args.size()), result ? 1 : 0, base + 1);
   if (rc != 0) {
-    if (error) *error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error";
+    if (error) *error = callError(L, rc);
     lua_settop(L, base);
     return false;
   }

@@ -69,7 +69,10 @@ bool protectedCall(lua_State* L, int nargs, std::string& error) {
   lua_pushcfunction(L, tracebackHandler);
   lua_insert(L, function);
   const int status = lua_pcall(L, nargs, 0, function);
-  if (status != LUA_OK) {
+  if (status == LUA_ERRERR) {
+    // The handler raises nothing of its own: it could not run because the stack overflowed.
+    error = "stack overflow (runaway recursion): error in error handling";
+  } else if (status != LUA_OK) {
     const char* text = lua_tostring(L, -1);
     error = text ? text : "(unprintable error)";
   }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cctype>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -72,8 +73,17 @@ int64_t ticksOf(int64_t year, int month, int day, int hour, int minute, int seco
          (static_cast<int64_t>(hour) * 3600 + minute * 60 + second) * DateTime::kTicksPerSecond;
 }
 
+// The C library's time-zone state is shared by every thread (HttpGet's workers convert dates).
+// glibc guards it with a lock of its own that ThreadSanitizer cannot see; this one makes the
+// order of those calls plain to it and to any other C library.
+std::recursive_mutex& zoneMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+
 // The device's offset from UTC (seconds) at a UTC instant / at a local wall-clock time.
 int64_t offsetAtUtc(int64_t unixSeconds) {
+  std::lock_guard<std::recursive_mutex> lock(zoneMutex());
   ::tzset();
   std::time_t t = static_cast<std::time_t>(unixSeconds);
   std::tm local{};
@@ -82,6 +92,7 @@ int64_t offsetAtUtc(int64_t unixSeconds) {
 }
 
 int64_t offsetAtLocal(int64_t localSeconds) {
+  std::lock_guard<std::recursive_mutex> lock(zoneMutex());
   ::tzset();
   std::time_t t = static_cast<std::time_t>(localSeconds);
   std::tm wall{};

@@ -2,6 +2,7 @@
 // the application the way a phone would.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/content/resources.h"
@@ -17,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
+#include "engine/java/java.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/graphics.h"
@@ -31,7 +34,7 @@ const char* const kUsage =
     "usage: orvel-player [--content DIR] [--scene PATH] [--frames N | --seconds S] [--dt SECONDS]\n"
     "                    [--realtime] [--platform win|macOS|iOS|android] [--screen WxH]\n"
     "                    [--capture DIR [--every N]] [--audio-out FILE.wav] [--trace FILE.json] [--quiet]\n"
-    "                    [--pointer FILE]\n"
+    "                    [--java CLASSPATH] [--pointer FILE]\n"
     "\n"
     "Plays a content folder headless. DIR becomes the working directory, so the scripts' read-only\n"
     "path \"./\" is the content folder. The first scene (default scenes/first.json) carries the\n"
@@ -51,6 +54,8 @@ const char* const kUsage =
     "  --audio-out FILE   write the audio mix as WAV\n"
     "  --trace FILE       write frames and service events as trace-event JSON\n"
     "  --quiet            only warnings and errors on stderr\n"
+    "  --java CLASSPATH   start an embedded Java VM with this class path (':'-separated) for the\n"
+    "                     phone SDK bridges; without it they are the empty desktop variants\n"
     "  --pointer FILE     play a pointer stream (relative to the content folder): one sample a line,\n"
     "                     TIME FINGER began|moved|stationary|ended|canceled X Y, or\n"
     "                     TIME -1 scroll X Y DX DY; TIME in seconds, finger -1 the mouse\n"
@@ -75,6 +80,7 @@ struct Options {
   std::optional<std::filesystem::path> trace;
   std::optional<std::filesystem::path> pointer;
   bool quiet = false;
+  std::optional<std::string> javaClassPath;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -134,6 +140,8 @@ Options parse(int argc, char** argv) {
       o.audioOut = next();
     } else if (a == "--trace") {
       o.trace = next();
+    } else if (a == "--java") {
+      o.javaClassPath = next();
     } else if (a == "--pointer") {
       o.pointer = next();
     } else if (a == "--quiet") {
@@ -180,6 +188,15 @@ int main(int argc, char** argv) {
     // Only the loopback device's mix can be recorded.
     setenv("ORVEL_AUDIO", "loopback", 1);
   }
+  std::vector<std::string> javaClassPath;
+  if (options.javaClassPath) {
+    std::string rest = *options.javaClassPath;
+    for (size_t from = 0; from <= rest.size();) {
+      const size_t colon = std::min(rest.find(':', from), rest.size());
+      if (colon > from) javaClassPath.push_back(std::filesystem::absolute(rest.substr(from, colon - from)).string());
+      from = colon + 1;
+    }
+  }
   std::error_code ec;
   std::filesystem::current_path(options.content, ec);
   if (ec) {
@@ -196,6 +213,13 @@ int main(int argc, char** argv) {
   orvel::NativeCoreEngine::addSearchDirectory(exeDir);
   orvel::NativeCoreEngine::addSearchDirectory(exeDir / ".." / "lib");
   orvel::player::registerModules();
+  if (options.javaClassPath) {
+    std::string error;
+    if (!engine::java::startEmbeddedVm(javaClassPath, &error)) {
+      std::fprintf(stderr, "orvel-player: --java: %s\n", error.c_str());
+      return 1;
+    }
+  }
   engine::Application::setPlatform(options.platform);
   engine::Application::setScreenSize(options.width, options.height);
   engine::Application::setPaths("./write/persistent", "./", "./", "./write/cache");

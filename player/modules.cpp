@@ -15,6 +15,7 @@
 #include "engine/net/net_types.h"
 #include "net/register_types.h"
 #include "render/register_types.h"
+#include "platform/register_types.h"
 #include "engine/content/template.h"
 #include "engine/core/random.h"
 #include "engine/meta/class.h"
@@ -64,6 +65,7 @@ void registerModules() {
   registry.addModule("battle.root", &orvel::registerBattleRootTypes);
   registry.addModule("cutscene.items.camera_fade", &orvel::registerCameraFadeItemTypes);
   registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
+  registry.addModule("platform", &orvel::registerPlatformTypes);
 }
 
 }  // namespace orvel::player

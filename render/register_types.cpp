@@ -2,6 +2,7 @@
 
 #include "engine/meta/builder.h"
 #include "host/register_types.h"
+#include "render/material_helpers.h"
 #include "render/post_process.h"
 #include "render/shaders.h"
 
@@ -70,11 +71,102 @@ void registerPostProcess(engine::meta::Registry& r) {
       .component();
 }
 
+
+void registerHelpers(engine::meta::Registry& r) {
+  {
+    using H = MaterialHelp;
+    ClassBuilder<H, engine::Behaviour> b(r, "MaterialHelp");
+    b.field("propertyNames", &H::propertyNames)
+        .field("types", &H::types)
+        .field("image", &H::image)
+        .field("shader", &H::shader)
+        .field("MaxProperty", &H::MaxProperty)
+        .field("MaxControlType", &H::MaxControlType);
+#define ORVEL_SLOT(n) b.field("float" #n, &H::float##n).field("color" #n, &H::color##n).field("Vector4" #n, &H::Vector4##n);
+    ORVEL_SLOT(1) ORVEL_SLOT(2) ORVEL_SLOT(3) ORVEL_SLOT(4) ORVEL_SLOT(5) ORVEL_SLOT(6) ORVEL_SLOT(7) ORVEL_SLOT(8)
+    ORVEL_SLOT(9)
+#undef ORVEL_SLOT
+    b.method("GetColor", &H::GetColor, {arg("index")})
+        .method("SetColor", &H::SetColor, {arg("index"), arg("color")})
+        .method("GetFloat", &H::GetFloat, {arg("index")})
+        .method("SetFloat", &H::SetFloat, {arg("index"), arg("value")})
+        .method("GetVector4", &H::GetVector4, {arg("index")})
+        .method("SetVector4", &H::SetVector4, {arg("index"), arg("value")})
+        .component();
+  }
+  ClassBuilder<MaterialColor, engine::Behaviour>(r, "MaterialColor")
+      .field("shaderColorName", &MaterialColor::shaderColorName)
+      .field("inited", &MaterialColor::inited)
+      .field("material", &MaterialColor::material)
+      .field("color", &MaterialColor::color)
+      .property("Color", &MaterialColor::Color, &MaterialColor::setColor)
+      .component();
+
+  using W = MapWorldChange;
+  ClassBuilder<W::MapWorldData>(r, "MapWorldChange.MapWorldData")
+      .constructor<>()
+      .field("skyTexture", &W::MapWorldData::skyTexture)
+      .field("earthTexture", &W::MapWorldData::earthTexture)
+      .field("curve", &W::MapWorldData::curve)
+      .field("speed", &W::MapWorldData::speed)
+      .field("isNight", &W::MapWorldData::isNight);
+  ClassBuilder<MapMatChange, engine::Behaviour>(r, "MapMatChange")
+      .field("mapClickRoot", &MapMatChange::mapClickRoot)
+      .field("Map_world", &MapMatChange::Map_world)
+      .field("Sun", &MapMatChange::Sun)
+      .field("vectorValue", &MapMatChange::vectorValue)
+      .field("vector3", &MapMatChange::vector3)
+      .field("mats", &MapMatChange::mats)
+      .property("curves",
+                [](const MapMatChange& m) {
+                  std::vector<engine::Component*> out;
+                  for (const auto& c : m.curves) {
+                    if (c) out.push_back(c.get());
+                  }
+                  return out;
+                })
+      .field("value", &MapMatChange::value)
+      .field("isInit", &MapMatChange::isInit)
+      .field("mapWorldChange", &MapMatChange::mapWorldChange)
+      .method("Init", &MapMatChange::Init)
+      .method("ChangeMats", &MapMatChange::ChangeMats, {arg("value")})
+      .method("SetSun", &MapMatChange::SetSun, {arg("active")})
+      .method("SetSunEffect", &MapMatChange::SetSunEffect, {arg("value")})
+      .method("SetNowTime", &MapMatChange::SetNowTime, {arg("id"), arg("time")})
+      .method("ChangeMapWorldValue", &MapMatChange::ChangeMapWorldValue, {arg("index"), arg("speed")})
+      .component();
+  ClassBuilder<W, engine::Behaviour>(r, "MapWorldChange")
+      .field("skyBoxRender", &W::skyBoxRender)
+      .field("effect", &W::effect)
+      .field("CurSpeed", &W::CurSpeed)
+      .field("curves_Speed", &W::curves_Speed)
+      .field("remainTime", &W::remainTime)
+      .field("index", &W::index)
+      .field("mapMatChange", &W::mapMatChange)
+      .method("CleanCurves", &W::CleanCurves)
+      .method("AddMapWorldValue", &W::AddMapWorldValue,
+              {arg("skyTexture"), arg("earthTexture"), arg("curve"), arg("speed")})
+      .method("SetNowTime", &W::SetNowTime, {arg("id"), arg("time")})
+      .method("ChangeMapWorldValue", &W::ChangeMapWorldValue, {arg("index"), arg("speed")})
+      .component();
+
+  ClassBuilder<SkinSwitchControl, engine::Behaviour>(r, "SkinSwitchControl")
+      .method("ChangeSkin",
+              [](SkinSwitchControl& s, const std::string& name) -> engine::meta::Value {
+                std::string skin = s.ChangeSkin(name);
+                return skin.empty() ? engine::meta::Value() : engine::meta::Value(skin);
+              },
+              {arg("skinName")})
+      .method("ChangePart", &SkinSwitchControl::ChangePart, {arg("slotName"), arg("slotPart")})
+      .component();
+}
+
 }  // namespace
 
 void registerRenderServiceTypes(engine::meta::Registry& r) {
   registerRenderShaders();
   registerPostProcess(r);
+  registerHelpers(r);
 }
 
 }  // namespace orvel

@@ -1,12 +1,19 @@
 #include "ui/register_layout.h"
 
+#include "engine/ui/selectable.h"
+#include "ui/multi_object_toggle.h"
+
 #include "engine/meta/builder.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "ui/scene_anima_ctrl.h"
 #include "ui/ui_adaption.h"
 #include "ui/scaling.h"
 #include "ui/ui_motion.h"
 #include "ui/ui_zorder.h"
+#include "ui/world_ui_helpers.h"
 
 namespace orvel {
 
@@ -35,6 +42,25 @@ void registerLayoutTypes(engine::meta::Registry& r) {
       .field("childList", &UIZOrderForSiblingIndex::childList)
       .method("AddFollowTarget", &UIZOrderForSiblingIndex::AddFollowTarget, {arg("child")})
       .method("RemoveFollowTarget", &UIZOrderForSiblingIndex::RemoveFollowTarget, {arg("child")})
+      .component();
+
+  ClassBuilder<PosConvertHelper, engine::Behaviour>(r, "PosConvertHelper")
+      .field("rect", &PosConvertHelper::rect)
+      .field("target", &PosConvertHelper::target)
+      .field("targetCamera", &PosConvertHelper::targetCamera)
+      .field("canvas", &PosConvertHelper::canvas)
+      .field("offset", &PosConvertHelper::offset)
+      .method("StartTrace", &PosConvertHelper::StartTrace)
+      .component();
+  ClassBuilder<CurvePosUpdate, engine::Behaviour>(r, "CurvePosUpdate")
+      .field("QOffset", &CurvePosUpdate::QOffset)
+      .field("Dist", &CurvePosUpdate::Dist)
+      .field("vPos", &CurvePosUpdate::vPos)
+      .field("olpPos", &CurvePosUpdate::olpPos)
+      .field("offsetValue", &CurvePosUpdate::offsetValue)
+      .field("mt", &CurvePosUpdate::mt)
+      .method("SetPosition", &CurvePosUpdate::SetPosition, {arg("x"), arg("y"), arg("z")})
+      .method("DoUpdate", &CurvePosUpdate::DoUpdate)
       .component();
 
   ClassBuilder<UIFarNearOffset, engine::Behaviour>(r, "UIFarNearOffset")
@@ -89,6 +115,17 @@ void registerLayoutTypes(engine::meta::Registry& r) {
       .field("_vec", &TweenRotation::_vec)
       .component();
   ClassBuilder<HideNodes, engine::Behaviour>(r, "HideNodes").field("nodes", &HideNodes::nodes).component();
+
+  ClassBuilder<MultiObjectToggle, engine::Behaviour>(r, "MultiObjectToggle")
+      .field("SelectedIndex", &MultiObjectToggle::SelectedIndex)
+      .field("Selectables", &MultiObjectToggle::Selectables)
+      .field("OnSelected", &MultiObjectToggle::OnSelected)
+      .field("OnCheckSelect", &MultiObjectToggle::OnCheckSelect)
+      .field("curState", &MultiObjectToggle::curState)
+      .method("SetListener", &MultiObjectToggle::SetListener)
+      .method("Select", &MultiObjectToggle::Select, {arg("index")})
+      .method("clear", &MultiObjectToggle::clear)
+      .component();
 
   ClassBuilder<SceneAnimaCtrl, engine::Behaviour>(r, "SceneAnimaCtrl")
       .field("curtainAnimator", &SceneAnimaCtrl::curtainAnimator)

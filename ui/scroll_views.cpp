@@ -210,7 +210,8 @@ void CurveScrollRect::Init(float initDeltaY, int num) {
 
 void CurveScrollRect::JumpToItem(int validItemIndex) {
   const float top = std::max(0.0f, m_ItemHeight * static_cast<float>(m_ItemList.size()) - m_ScrollRectHeight);
-  m_TargetY = engine::Mathf::Clamp(m_ItemHeight * static_cast<float>(validItemIndex - 1), 0.0f, top);
+  // In float: any index a script passes is valid input, INT_MIN included.
+  m_TargetY = engine::Mathf::Clamp(m_ItemHeight * (static_cast<float>(validItemIndex) - 1.0f), 0.0f, top);
   m_ItemClicked = true;
 }
 

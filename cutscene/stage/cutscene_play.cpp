@@ -61,7 +61,7 @@ void CutScenePlay::ReSetDuration(float duration) {
 
 void CutScenePlay::playCutScene(VOvuvevuz::Cutscene* cutScene, float speed) {
   if (!cutScene) {
-    if (auto end = playEnd) end(nullptr, this);
+    if (auto end = playEnd) end(nullptr, VOvuvevuz::CutsceneEventArgs{}, this);
     return;
   }
   // Cumulative: a second play of the same instance multiplies again.
@@ -72,8 +72,8 @@ void CutScenePlay::playCutScene(VOvuvevuz::Cutscene* cutScene, float speed) {
   if (!finished_) {
     engine::Ref<CutScenePlay> self(this);
     finished_ = std::make_shared<engine::meta::NativeHandler<void, engine::Object*, VOvuvevuz::CutsceneEventArgs>>(
-        [self](engine::Object* sender, VOvuvevuz::CutsceneEventArgs) {
-          if (self) self->PlayFinished(sender);
+        [self](engine::Object* sender, VOvuvevuz::CutsceneEventArgs e) {
+          if (self) self->PlayFinished(sender, e);
         });
   }
   // One subscription per cutscene, however often it is played.
@@ -81,9 +81,9 @@ void CutScenePlay::playCutScene(VOvuvevuz::Cutscene* cutScene, float speed) {
   cutScene->CutsceneFinished->Add(finished_);
 }
 
-void CutScenePlay::PlayFinished(engine::Object* sender) {
+void CutScenePlay::PlayFinished(engine::Object* sender, VOvuvevuz::CutsceneEventArgs e) {
   // A copy: the receiver usually unsubscribes itself while it runs.
-  if (auto end = playEnd) end(sender, this);
+  if (auto end = playEnd) end(sender, e, this);
 }
 
 void CutSceneEndPlay::preHandle(bool) { CutSceneUtility::changeToBattleRoot(); }

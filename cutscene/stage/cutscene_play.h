@@ -15,9 +15,9 @@
 
 class CutScenePlay : public engine::Behaviour {
  public:
-  // Told when the played cutscene finishes: (sender, player). Sender is null when there was no
-  // cutscene to play.
-  std::function<void(engine::Object* sender, CutScenePlay* player)> playEnd;
+  using PlayEnd = std::function<void(engine::Object* sender, VOvuvevuz::CutsceneEventArgs e, CutScenePlay* player)>;
+  // Told when the played cutscene finishes. Sender is null when there was no cutscene to play.
+  PlayEnd playEnd;
   engine::Ref<VOvuvevuz::Cutscene> currCutScene;
 
   void awake() override;
@@ -36,7 +36,7 @@ class CutScenePlay : public engine::Behaviour {
   virtual void ReSetDuration(float duration);
 
   void playCutScene(VOvuvevuz::Cutscene* cutScene, float speed);
-  void PlayFinished(engine::Object* sender);
+  void PlayFinished(engine::Object* sender, VOvuvevuz::CutsceneEventArgs e);
 
  private:
   std::shared_ptr<engine::meta::HandlerAccess> finished_;

@@ -33,6 +33,7 @@ void registerData(engine::meta::Registry& r) {
 template <class T, class B>
 void player(ClassBuilder<T, B>& b) {
   b.field("currCutScene", &CutScenePlay::currCutScene)
+      .field("playEnd", &CutScenePlay::playEnd)
       .method("preHandle", [](T& p, bool isRunTime) { p.preHandle(isRunTime); }, {arg("isRunTime")})
       .method("getRoot", [](T& p) { return p.getRoot(); })
       .method("PrePlay", [](T& p, CutSceneData* d, engine::SceneObject* root,

@@ -1,5 +1,6 @@
 #pragma once
-// The anim module as scripts and content files see it: engine.Keyframe and engine.AnimationCurve.
+// The anim module as scripts and content files see it: curves, clips, the animator, legacy
+// animation, particle systems and the skeletal runtime, under engine.*.
 namespace engine {
 
 namespace meta {
@@ -8,5 +9,7 @@ class Registry;
 
 // Meant for Registry::addModule, which runs it once.
 void registerAnimTypes(meta::Registry& registry);
+// The `.anim`, `.controller` and `.skeleton` file loaders of Resources (also done by the above).
+void registerAnimLoaders();
 
 }  // namespace engine

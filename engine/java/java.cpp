@@ -23,16 +23,16 @@ std::string g_startError;
 
 // ------------------------------------------------------------ thread attachment
 
-struct ThreadAttachment {
-  JNIEnv* env = nullptr;
-  bool detach = false;
-  ~ThreadAttachment() {
-    if (detach) {
-      if (JavaVM* vm = g_vm.load()) vm->DetachCurrentThread();
-    }
+// The calling thread's environment. Plain data, so that Java's own threads calling in register
+// no thread-exit work; only threads this bridge attaches get a detacher.
+thread_local JNIEnv* t_env = nullptr;
+
+struct ThreadDetacher {
+  ~ThreadDetacher() {
+    t_env = nullptr;
+    if (JavaVM* vm = g_vm.load()) vm->DetachCurrentThread();
   }
 };
-thread_local ThreadAttachment t_attachment;
 
 class LocalFrame {
  public:
@@ -719,7 +719,10 @@ bool writeField(std::string_view className, jobject self, std::string_view name,
     return false;
   }
   if (fit(e, v, type) == 0) {
-    Log::error("Java field " + where + " of type " + type.name + " cannot take " + describe(v));
+    // The value itself stays out of the log: fields can hold credentials.
+    static const char* const kinds[] = {"null", "boolean", "int", "long", "float", "double", "String",
+                                        "Object", "String[]", "int[]", "Object[]"};
+    Log::error("Java field " + where + " of type " + type.name + " cannot take a " + kinds[v.index()]);
     return false;
   }
   const jvalue j = toJValue(e, v, type);
@@ -756,8 +759,8 @@ jobject JNICALL invokeNative(JNIEnv* e, jclass, jlong handle, jstring method, jo
     Log::warning("Java proxy #" + std::to_string(handle) + " called after its native side was released: " + name);
     return nullptr;
   }
-  // Make sure later bridge calls on this Java thread reuse its environment.
-  if (!t_attachment.env) t_attachment.env = e;
+  // Later bridge calls on this Java thread reuse its environment.
+  if (!t_env) t_env = e;
   LocalFrame frame(e);
   std::vector<Value> values;
   const jsize n = args ? e->GetArrayLength(args) : 0;
@@ -974,15 +977,16 @@ bool startEmbeddedVm(const std::vector<std::string>& classPath, std::string* err
 JNIEnv* env() {
   JavaVM* vm = g_vm.load();
   if (!vm) return nullptr;
-  if (t_attachment.env) return t_attachment.env;
+  if (t_env) return t_env;
   JNIEnv* e = nullptr;
   if (vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6) == JNI_OK) {
-    t_attachment.env = e;
+    t_env = e;
     return e;
   }
   if (vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&e), nullptr) != JNI_OK) return nullptr;
-  t_attachment.env = e;
-  t_attachment.detach = true;
+  thread_local ThreadDetacher detacher;  // detaches when this thread ends
+  (void)detacher;
+  t_env = e;
   return e;
 }
 

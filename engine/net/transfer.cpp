@@ -139,9 +139,12 @@ void Transfer::headerLine(std::string_view line) {
     size_t end = rest.find(' ');
     std::string_view code = rest.substr(0, end);
     status_ = 0;
-    for (char c : code) {
-      if (c < '0' || c > '9') break;
-      status_ = status_ * 10 + (c - '0');
+    for (size_t i = 0; i < code.size() && code[i] >= '0' && code[i] <= '9'; ++i) {
+      if (i == 3) {  // a status has three digits; more is no status (and would overflow)
+        status_ = 0;
+        break;
+      }
+      status_ = status_ * 10 + (code[i] - '0');
     }
     if (end != std::string_view::npos) reason_ = std::string(trim(rest.substr(end + 1)));
     return;
@@ -202,6 +205,12 @@ void Transfer::finish(CURLcode code, Response& out) const {
   if (code == CURLE_OK) {
     long status = 0;
     if (curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0) out.status = status;
+    if (out.status < 100 || out.status > 999) {
+      // libcurl lets some broken status lines through; without a status there is no reply to report.
+      out.failure = Failure::Network;
+      out.error = "the reply has no valid status code";
+      return;
+    }
     out.failure = Failure::None;
     out.error.clear();
     return;

@@ -96,7 +96,8 @@ GlContext* GlContext::get() {
   if (!context->init(&error)) {
     delete context;
     s.error = "no OpenGL ES 3 context: " + error;
-    Log::error("Rendering is off: " + s.error);
+    // Headless runs without a driver go on; what needs pixels reports the reason itself.
+    Log::warning("Rendering is off: " + s.error);
     return nullptr;
   }
   s.context = context;

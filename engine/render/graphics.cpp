@@ -193,7 +193,14 @@ const Texture* textureFor(const DrawArgs& a, const Shader& shader, const std::st
 bool draw(const DrawArgs& a) {
   if (!a.mesh || !a.material || !GlContext::get()) return false;
   const Shader* shader = a.shaderOverride ? a.shaderOverride : a.material->shader().get();
-  if (!shader || !shader->pass()) return false;
+  if (!shader) return false;
+  if (!shader->pass()) {
+    static auto* warned = new std::set<std::string>;
+    if (warned->insert(shader->name()).second) {
+      Log::warning("Shader '" + shader->name() + "' has no program; objects using it are not drawn");
+    }
+    return false;
+  }
   GLuint program = shader->program();
   if (!program) return false;
   int indexCount = a.mesh->bind();
@@ -340,6 +347,16 @@ void clear(bool color, bool depth, const Color& background) {
   }
   glClear(bits);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void setClip(bool enabled, int x, int y, int width, int height) {
+  if (!GlContext::get()) return;
+  if (!enabled) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
 }
 
 // ---- blits ----

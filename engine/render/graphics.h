@@ -58,6 +58,8 @@ void DrawMeshNow(const Mesh& mesh, const Matrix4x4& model, const Matrix4x4& view
 bool bindTarget(const std::shared_ptr<RenderTexture>& target);
 bool bindTarget(const std::shared_ptr<RenderTexture>& target, int x, int y, int width, int height);
 void clear(bool color, bool depth, const Color& background);
+// Limits drawing to a rectangle of the bound target, in pixels; disabled when `enabled` is false.
+void setClip(bool enabled, int x = 0, int y = 0, int width = 0, int height = 0);
 
 // The screen's texture, sized to Application's screen; null without GL.
 std::shared_ptr<RenderTexture> screen();

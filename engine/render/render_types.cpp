@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/render/shader_file.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -278,6 +279,10 @@ void registerRenderLoaders() {
   };
   content::Resources::registerLoader(".mat", load);
   content::Resources::registerLoader(".material", load);
+  content::Resources::registerLoader(".shader", [](const std::filesystem::path& file, std::string* error)
+                                                    -> std::shared_ptr<engine::Object> {
+    return loadShaderFile(file, error);
+  });
 }
 
 void registerRenderTypes(meta::Registry& r) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/render/shader_file.h"
 
 namespace engine {
 
@@ -57,6 +58,8 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& shaders() {
       auto shader = std::make_shared<Shader>(name, std::move(properties), queue);
       ShaderPass pass;
       if (builtinShaderPass(name, &pass)) shader->setPass(std::move(pass));
+      // What replacement rendering matches on.
+      shader->setTags({{"RenderType", queue >= RenderQueue::Transparent ? "Transparent" : "Opaque"}});
       (*m)[name] = shader;
     };
     const Color white = Color::white();
@@ -96,7 +99,8 @@ Shader::~Shader() = default;
 std::shared_ptr<Shader> Shader::tryFind(std::string_view name) {
   auto& all = shaders();
   auto it = all.find(name);
-  return it == all.end() ? nullptr : it->second;
+  if (it != all.end()) return it->second;
+  return findShaderFile(name);
 }
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {

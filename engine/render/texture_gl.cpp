@@ -173,7 +173,7 @@ bool RenderTexture::Create() {
 }
 
 void RenderTexture::Release() {
-  if (haveGl()) {
+  if ((fbo_ || depthBuffer_) && haveGl()) {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
   }

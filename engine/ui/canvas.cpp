@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw.h"
 
 namespace engine {
 
@@ -75,6 +76,7 @@ RectTransform* Canvas::rectTransform() const { return ensureRect(*this); }
 void Canvas::awake() { rectTransform(); }
 
 void Canvas::onEnable() {
+  UiDraw::ensure();
   if (RectTransform* rt = rectTransform()) {
     rt->driver_ = this;
     fitRect();

@@ -77,3 +77,16 @@ void RawImage::SetNativeSize() {
 Text::Text() { setColor(Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f)); }
 
 }  // namespace engine
+
+#include "engine/ui/font.h"
+
+namespace engine {
+
+std::shared_ptr<Font> Text::font() const { return font_ ? font_ : Font::defaultFont(); }
+
+std::shared_ptr<Texture> Text::mainTexture() const {
+  auto f = font();
+  return f ? std::static_pointer_cast<Texture>(f->atlas()) : Graphic::mainTexture();
+}
+
+}  // namespace engine

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Canvas;
+class Font;
 class RectTransform;
 
 // Base of every UI graphic. Its object gets a rect in place of a plain transform when the
@@ -126,10 +127,17 @@ enum class TextAnchor {
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
-// A text label's settings. Fonts, glyph metrics and the preferred size come with text layout.
+// A text label: drawn with FreeType glyphs of its font (DejaVuSans unless set; the bold and
+// italic styles take the family's bold and oblique faces).
 class Text : public Graphic {
  public:
   Text();
+
+  // The font it draws with: the one set, else the default font.
+  std::shared_ptr<Font> font() const;
+  void setFont(std::shared_ptr<Font> font) { font_ = std::move(font); }
+  // The atlas of its font.
+  std::shared_ptr<Texture> mainTexture() const override;
 
   const std::string& text() const { return text_; }
   void setText(std::string text) { text_ = std::move(text); }
@@ -166,6 +174,7 @@ class Text : public Graphic {
   bool resizeTextForBestFit_ = false;
   int resizeTextMinSize_ = 10;
   int resizeTextMaxSize_ = 40;
+  std::shared_ptr<Font> font_;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/render/render_types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_types.h"
+#include "engine/ui/font.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -110,7 +112,19 @@ void registerGraphics(meta::Registry& r) {
                                  {"LowerRight", 8}});
   meta::enumeration<HorizontalWrapMode>(r, "engine.HorizontalWrapMode", {{"Wrap", 0}, {"Overflow", 1}});
   meta::enumeration<VerticalWrapMode>(r, "engine.VerticalWrapMode", {{"Truncate", 0}, {"Overflow", 1}});
+  ClassBuilder<Font, Object>(r, "engine.Font")
+      .staticMethod("Load", [](const std::string& name) { return Font::Load(name); }, {arg("name")})
+      .method("TextWidth", [](Font& f, const std::string& text, int size) { return f.textWidth(text, size); },
+              {arg("text"), arg("size")})
+      .method("Advance",
+              [](Font& f, const std::string& ch, int size) {
+                std::u32string cps = decodeUtf8(ch);
+                return cps.empty() ? 0.0f : f.advance(cps[0], size);
+              },
+              {arg("character"), arg("size")})
+      .method("LineHeight", &Font::lineHeight, {arg("size")});
   ClassBuilder<Text, Graphic>(r, "engine.Text")
+      .property("font", &Text::font, &Text::setFont)
       .property("text", &Text::text, &Text::setText)
       .property("fontSize", &Text::fontSize, &Text::setFontSize)
       .property("fontStyle", &Text::fontStyle, &Text::setFontStyle)

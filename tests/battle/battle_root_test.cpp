@@ -256,6 +256,34 @@ TEST_F(BattleRootTest, CameraComesBackToItsSnapshotAndTheStageIsCleaned) {
   EXPECT_FALSE(follower->getComponent<SceneFollowCamera>()->enabled());
 }
 
+TEST_F(BattleRootTest, ASequenceStartedFromTheFinishHandlerSnapshotsAfresh) {
+  sequence({"cutscenes/battle_skill"});
+  Transform* camera = node("CameraNode/Main Camera");
+  CutSceneData* next = world_->createObject("Next")->addComponent<CutSceneData>();
+  next->Cutscenes = {"again"};
+  int finishes = 0;
+  int snapshots = 0;
+  root_->AnimationFinish = [&] {
+    if (++finishes > 1) return;
+    // The next skill at once, from a camera somewhere else.
+    node("CameraNode")->setPosition(Vector3(20, 5, -10));
+    root_->CutscenePrefabs = {load("cutscenes/battle_skill")};
+    root_->StartCutScene(next, Vector3());
+    // Still inside the frame the first sequence ended in.
+    for (Transform* c : battle_->transform()->children()) snapshots += c->sceneObject()->name() == "Start_Camera";
+  };
+  root_->StartCutScene(data_, Vector3());
+  for (int i = 0; i < 200 && finishes < 1; ++i) step();
+  ASSERT_EQ(finishes, 1);
+  ASSERT_TRUE(root_->currentPlayer()) << "the second sequence runs";
+  EXPECT_EQ(snapshots, 1) << "the first sequence's snapshot is gone before the second makes its own";
+  expectNear(findIn("Start_Camera")->position(), Vector3(20, 5, -10));
+  camera->setPosition(Vector3(-7, 0, 0));
+  for (int i = 0; i < 200 && finishes < 2; ++i) step();
+  ASSERT_EQ(finishes, 2);
+  expectNear(camera->position(), Vector3(20, 5, -10));
+}
+
 TEST_F(BattleRootTest, AnimationStageSkillMovesTheStageThereAndBack) {
   data_->animationRoot = engine::content::Resources::Load<engine::content::Template>("stages/animation");
   sequence({"cutscenes/animation_skill", "cutscenes/end_skill"});

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -35,19 +37,11 @@ struct FaultStep {
 
 class FaultServer {
  public:
-  explicit FaultServer(std::vector<FaultStep> script) : script_(std::move(script)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listener_, 256) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-      throw std::runtime_error("the fault server could not listen");
-    }
-    port_ = ntohs(addr.sin_port);
-    acceptor_ = std::thread([this] { acceptLoop(); });
-  }
+  // The reply to a request, made from the request's head (request line and headers).
+  using Responder = std::function<std::string(const std::string& head)>;
+
+  explicit FaultServer(std::vector<FaultStep> script) : script_(std::move(script)) { start(); }
+  explicit FaultServer(Responder responder) : responder_(std::move(responder)) { start(); }
   ~FaultServer() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -66,6 +60,20 @@ class FaultServer {
   int connections() const { return accepted_.load(); }
 
  private:
+  void start() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listener_, 256) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      throw std::runtime_error("the fault server could not listen");
+    }
+    port_ = ntohs(addr.sin_port);
+    acceptor_ = std::thread([this] { acceptLoop(); });
+  }
+
   void acceptLoop() {
     for (;;) {
       pollfd p{listener_, POLLIN, 0};
@@ -103,7 +111,9 @@ class FaultServer {
       request.append(buffer, static_cast<size_t>(n));
     }
     bool orderly = true;
-    for (const FaultStep& step : script_) {
+    std::vector<FaultStep> script = script_;
+    if (responder_) script = {FaultStep::send(responder_(request))};
+    for (const FaultStep& step : script) {
       if (step.kind == FaultStep::Kind::Send) {
         size_t sent = 0;
         while (sent < step.bytes.size()) {
@@ -128,6 +138,7 @@ class FaultServer {
   }
 
   std::vector<FaultStep> script_;
+  Responder responder_;
   int listener_ = -1;
   int port_ = 0;
   std::thread acceptor_;

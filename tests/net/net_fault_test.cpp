@@ -61,6 +61,10 @@ std::vector<Fault> faults() {
        "127.0.0.1"},
       {"not HTTP at all", {FaultStep::send("SSH-2.0-OpenSSH_9.2\r\n\r\n")}, 2000, 404, "", "127.0.0.1"},
       {"a status line without a number", {FaultStep::send("HTTP/1.1 OK\r\n\r\n")}, 2000, 404, "", "127.0.0.1"},
+      // Found by fuzzing: the digits of this status overflowed the parser's number.
+      {"a status of many digits",
+       {FaultStep::send("HTTP/200 " + std::string(100, '3') + "OK\r\nContent-Length: 2\r\n\r\nok")}, 2000, 404, "",
+       "127.0.0.1"},
       {"a bad content length", {FaultStep::send("HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabc")}, 2000, 404, "",
        "127.0.0.1"},
       {"bad chunk sizes",

@@ -232,8 +232,16 @@ TEST_F(ZkSdk, TheForumOpensForTheStoreAppIdOnlyOnceInitialised) {
 
 TEST_F(ZkSdk, TheSecondChannelSdksLoginReportStoresTheUserName) {
   EXPECT_EQ(manager_->GetUserName(), "");
-  dispatchBsReport("not json");
-  dispatchBsReport(R"({"event":"login","userName":"渠道玩家"})");
+  auto listener = makeBsAndroidListener("com.pelk.sdk.bs.IBsCompleteListener");
+  ASSERT_TRUE(listener);
+  engine::LogCapture log;
+  std::thread sdk([&] {
+    java::call(listener->object(), "onComplete", {std::string("not json")});
+    java::call(listener->object(), "onComplete", {std::string(R"({"event":"pay","userName":"ignored"})")});
+    java::call(listener->object(), "onComplete", {std::string(R"({"event":"login","userName":"渠道玩家"})")});
+  });
+  sdk.join();
+  EXPECT_TRUE(log.contains("not a JSON object"));
   EXPECT_EQ(manager_->GetUserName(), "渠道玩家");
 }
 

@@ -249,6 +249,23 @@ TEST_F(CameraItemsTest, RevertRecordsPutTheMountBack) {
   EXPECT_TRUE(change->CacheState().empty()) << "no camera, no mount";
 }
 
+TEST_F(CameraItemsTest, ScrubbingBackLeavesTheCamera) {
+  VOvuvevuz::Cutscene* cs = makeCutscene(2);
+  auto* glide = addItem<CameraChangeTimeEvent>(globalTrack_, 0.2f, 1);
+  glide->mode = TimeMode::changeToAttacked;
+  auto* cut = addItem<CameraChangeEvent>(globalTrack_, 0.1f);
+  cut->mode = Mode::changeToAttack;
+  cs->Play();
+  step(0.1f, 9);
+  const Vector3 pos = camera()->position();
+  const Quaternion rot = camera()->rotation();
+  EXPECT_GT(Vector3::Distance(pos, startPos_), 1.0f) << "the items moved the camera";
+  cs->ScrubToTime(0);
+  step(0.1f, 2);
+  expectNear(camera()->position(), pos);
+  expectNear(camera()->rotation(), rot);
+}
+
 TEST_F(CameraItemsTest, CoverNodeTintsItsRenderersWhenPrepared) {
   auto shader = engine::Shader::Register("tests/cover", {engine::ShaderProperty::color("_Color", engine::Color::white())});
   SceneObject* cs = world_->createObject("cs");

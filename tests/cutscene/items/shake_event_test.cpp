@@ -12,20 +12,26 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/meta/convert.h"
+#include "host/register_types.h"
 
 namespace {
 
 using namespace VOvuvevuz;
 using engine::Vector3;
 
+// Registered before any test runs: the item registry is built once per process, on first use,
+// from the classes known at that moment.
+const bool registered = [] {
+  auto& r = engine::meta::Registry::get();
+  r.addModule("host", &orvel::registerHostTypes);
+  r.addModule("cutscene.runtime", &orvel::registerCutsceneRuntimeTypes);
+  r.addModule("battle.shake_hud", &orvel::registerShakeHudTypes);
+  r.addModule("cutscene.items.shake_event", &orvel::registerShakeEventTypes);
+  return true;
+}();
+
 class ShakeEventTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    auto& r = engine::meta::Registry::get();
-    r.addModule("cutscene.runtime", &orvel::registerCutsceneRuntimeTypes);
-    r.addModule("battle.shake_hud", &orvel::registerShakeHudTypes);
-    r.addModule("cutscene.items.shake_event", &orvel::registerShakeEventTypes);
-  }
   void SetUp() override {
     engine::Log::setStderrLevel(engine::LogLevel::Exception);
     world_.clock().maximumDeltaTime = 1;

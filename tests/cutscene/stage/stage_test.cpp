@@ -380,7 +380,7 @@ TEST_F(StageTest, PlayedCutsceneRelaysItsEventsAndReportsItsEnd) {
   cs->SetActive(true);
   auto* player = cs->getComponent<CutScenePlay>();
   std::vector<std::string> ends;
-  player->playEnd = [&](engine::Object* sender, CutScenePlay* p) {
+  player->playEnd = [&](engine::Object* sender, VOvuvevuz::CutsceneEventArgs, CutScenePlay* p) {
     ends.push_back(sender ? sender->name() : "none");
     EXPECT_EQ(p, player);
   };
@@ -406,7 +406,7 @@ TEST_F(StageTest, PlayedCutsceneRelaysItsEventsAndReportsItsEnd) {
   SceneObject* bare = world_->createObject("bare");
   auto* barePlayer = bare->addComponent<CutScenePlay>();
   int bareEnds = 0;
-  barePlayer->playEnd = [&](engine::Object* sender, CutScenePlay*) {
+  barePlayer->playEnd = [&](engine::Object* sender, VOvuvevuz::CutsceneEventArgs, CutScenePlay*) {
     EXPECT_EQ(sender, nullptr);
     ++bareEnds;
   };

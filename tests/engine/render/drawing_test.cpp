@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "engine/content/resources.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -260,6 +262,138 @@ TEST_F(DrawingTest, TemporaryRenderTexturesAreReused) {
   EXPECT_NE(b, c);
   RenderTexture::ReleaseTemporary(b);
   RenderTexture::ReleaseTemporary(c);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(DrawingTest, ShaderFilesInTheContentAreFoundByName) {
+  auto root = orvel::testing::freshTestDir("render");
+  std::filesystem::create_directories(root / "shaders" / "Test");
+  {
+    std::ofstream(root / "shaders" / "Test" / "Tinted.shader") << R"({
+      "name": "Test/Tinted", "queue": 2000,
+      "properties": {"_Color": {"type": "color", "default": [1, 1, 1, 1]},
+                     "_Gain": {"type": "range", "default": 0.5}},
+      "fragmentFile": "tinted.frag"})";
+    std::ofstream(root / "shaders" / "Test" / "tinted.frag")
+        << "uniform vec4 _Color;\nuniform float _Gain;\nvoid main() { fragColor = vec4(_Color.rgb * _Gain, 1.0); }\n";
+    std::ofstream(root / "shaders" / "Test" / "Bad.shader") << R"({"name": "Test/Bad", "blend": "sideways",
+      "fragment": "void main() {}"})";
+  }
+  auto saved = content::Resources::root();
+  content::Resources::setRoot(root);
+  auto shader = Shader::Find("Test/Tinted");
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(shader->renderQueue(), 2000);
+  EXPECT_TRUE(shader->isSupported());
+  makeCamera(Color::black());
+  makeQuad("q", Color(1, 0.5f, 0, 1), {0, 0, 0}, 2, -1, "Test/Tinted");
+  world.step(1.0f / 60);
+  auto t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 32, 24), Color32(128, 64, 0, 255)));
+  {
+    LogCapture log;
+    EXPECT_EQ(Shader::tryFind("Test/Bad"), nullptr);
+    EXPECT_TRUE(log.contains("unknown blend 'sideways'"));
+    EXPECT_EQ(Shader::tryFind("../outside"), nullptr);
+  }
+  content::Resources::setRoot(saved);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(DrawingTest, ReplacementShaderDrawsMatchingObjectsOnly) {
+  Camera* cam = makeCamera(Color::black());
+  makeQuad("opaque", Color(1, 0, 0, 1), {-1, 0, 0}, 1);
+  makeQuad("transparent", Color(0, 1, 0, 1), {1, 0, 0}, 1, -1, "Sprites/Default");
+  auto white = Shader::Register("Test/White", {}, RenderQueue::Geometry,
+                                ShaderPass{"", "void main() { fragColor = vec4(1.0); }"}, {{"RenderType", "Opaque"}});
+  cam->SetReplacementShader(white, "RenderType");
+  world.step(1.0f / 60);
+  auto t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 22, 24), Color32(255, 255, 255, 255)));  // opaque: replaced
+  EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(0, 0, 0, 255)));        // transparent: not drawn
+  cam->SetReplacementShader(white, "");
+  world.step(1.0f / 60);
+  t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(255, 255, 255, 255)));  // no tag: everything
+  cam->ResetReplacementShader();
+  world.step(1.0f / 60);
+  t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 22, 24), Color32(255, 0, 0, 255)));
+  EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(0, 255, 0, 255)));
+}
+
+// Writes its colour over the whole destination, and records when it ran.
+class Fill : public Behaviour, public ImageEffect {
+ public:
+  Color color;
+  std::vector<std::string>* order = nullptr;
+  bool sawSource = false;
+  void onPreRender() override { order->push_back(name() + " pre"); }
+  void onRenderImage(const std::shared_ptr<RenderTexture>& src, const std::shared_ptr<RenderTexture>& dst) override {
+    order->push_back(name() + " image");
+    auto pixels = Graphics::readPixels(src);
+    sawSource = pixels != nullptr;
+    lastSource = pixels ? Color32(pixels->GetPixel(1, 1)) : Color32();
+    Graphics::bindTarget(dst);
+    Graphics::clear(true, false, color);
+  }
+  Color32 lastSource;
+};
+
+TEST_F(DrawingTest, ImageEffectsRunInComponentOrderEachOnThePreviousImage) {
+  Camera* cam = makeCamera(Color(0, 0, 1, 1));
+  std::vector<std::string> order;
+  auto* first = cam->sceneObject()->addComponent<Fill>();
+  first->color = Color(1, 0, 0, 1);
+  first->order = &order;
+  auto* second = cam->sceneObject()->addComponent<Fill>();
+  second->color = Color(0, 1, 0, 1);
+  second->order = &order;
+  world.step(1.0f / 60);
+  EXPECT_TRUE(near(first->lastSource, Color32(0, 0, 255, 255)));   // the camera's image
+  EXPECT_TRUE(near(second->lastSource, Color32(255, 0, 0, 255)));  // the first effect's output
+  auto t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 10, 10), Color32(0, 255, 0, 255)));
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(order[0], "Main Camera pre");
+  EXPECT_EQ(order[2], "Main Camera image");
+  second->setEnabled(false);
+  world.step(1.0f / 60);
+  t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 10, 10), Color32(255, 0, 0, 255)));
+  EXPECT_EQ(RenderTexture::temporariesInUse(), 0);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(DrawingTest, ShaderWithoutProgramIsLoggedOnceAndSkipped) {
+  LogCapture log;
+  Shader::Register("Test/NoProgram", {ShaderProperty::color("_Color", Color::white())});
+  makeCamera(Color(0, 0, 1, 1));
+  makeQuad("q", Color(1, 0, 0, 1), {0, 0, 0}, 2, -1, "Test/NoProgram");
+  world.step(1.0f / 60);
+  world.step(1.0f / 60);
+  auto t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 32, 24), Color32(0, 0, 255, 255)));
+  int warnings = 0;
+  for (const auto& line : log.lines()) warnings += line.text.find("Test/NoProgram") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(Shader::Find("Test/NoSuchShader"), nullptr);
+  EXPECT_TRUE(log.contains("Test/NoSuchShader"));
 }
 
 }  // namespace

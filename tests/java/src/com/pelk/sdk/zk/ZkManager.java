@@ -33,7 +33,15 @@ public class ZkManager {
         listener = callBack;
     }
 
-    public void startLogin() { Calls.record("ZkManager", "startLogin"); }
+    private int logins;
+
+    /** Answers a login as the SDK does: a success reported on an SDK thread. */
+    public void startLogin() {
+        Calls.record("ZkManager", "startLogin");
+        IZkCallBack l = listener;
+        String token = "zk-token-" + (++logins);
+        if (l != null) Calls.onSdkThread(() -> l.loginSuccess(token));
+    }
     public void OutLogin() { Calls.record("ZkManager", "OutLogin"); }
     public void userInfo() { Calls.record("ZkManager", "userInfo"); }
     public void userBind() { Calls.record("ZkManager", "userBind"); }

@@ -1,0 +1,365 @@
+#include "engine/ui/ui_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/application.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/render/graphics.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine::UiDraw {
+
+namespace {
+
+bool installed = false;
+
+// Geometry of one graphic, in screen pixels.
+struct Builder {
+  std::vector<Vector3> vertices;
+  std::vector<Vector2> uv;
+  std::vector<Color> colors;
+  std::vector<int> triangles;
+
+  void quad(const Vector3 (&p)[4], const Vector2 (&t)[4], const Color& c) {
+    int base = static_cast<int>(vertices.size());
+    for (int i = 0; i < 4; ++i) {
+      vertices.push_back(p[i]);
+      uv.push_back(t[i]);
+      colors.push_back(c);
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + i);
+  }
+  void vertex(const Vector3& p, const Vector2& t, const Color& c) {
+    vertices.push_back(p);
+    uv.push_back(t);
+    colors.push_back(c);
+  }
+};
+
+Vector3 lerp3(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+
+// World corners (lower left, upper left, upper right, lower right) flattened onto the screen.
+std::array<Vector3, 4> corners(const RectTransform& rt) {
+  auto c = rt.GetWorldCorners();
+  for (auto& v : c) v.z = 0;
+  return c;
+}
+
+void buildQuad(Builder& b, const std::array<Vector3, 4>& c, const Rect& uv, const Color& color) {
+  Vector3 p[4] = {c[0], c[1], c[2], c[3]};
+  Vector2 t[4] = {{uv.x, uv.y}, {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}};
+  b.quad(p, t, color);
+}
+
+// The point of the rect at (u, v) in 0..1 over its corners.
+Vector3 at(const std::array<Vector3, 4>& c, float u, float v) {
+  return lerp3(lerp3(c[0], c[3], u), lerp3(c[1], c[2], u), v);
+}
+
+void buildFilled(Builder& b, const Image& image, const std::array<Vector3, 4>& c, const Color& color) {
+  float f = image.fillAmount();
+  if (f <= 0) return;
+  switch (image.fillMethod()) {
+    case FillMethod::Horizontal:
+    case FillMethod::Vertical: {
+      bool horizontal = image.fillMethod() == FillMethod::Horizontal;
+      bool fromEnd = image.fillOrigin() == 1;  // right / top
+      float lo = fromEnd ? 1 - f : 0, hi = fromEnd ? 1 : f;
+      float u0 = horizontal ? lo : 0, u1 = horizontal ? hi : 1, v0 = horizontal ? 0 : lo, v1 = horizontal ? 1 : hi;
+      Vector3 p[4] = {at(c, u0, v0), at(c, u0, v1), at(c, u1, v1), at(c, u1, v0)};
+      Vector2 t[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+      b.quad(p, t, color);
+      return;
+    }
+    default: {
+      // Radial fills: a fan from the centre (Radial360), a corner (Radial90) or an edge's
+      // middle (Radial180), sweeping the filled angle from the origin side.
+      float sweep = image.fillMethod() == FillMethod::Radial90    ? std::numbers::pi_v<float> / 2
+                    : image.fillMethod() == FillMethod::Radial180 ? std::numbers::pi_v<float>
+                                                                  : 2 * std::numbers::pi_v<float>;
+      Vector2 centre{0.5f, 0.5f};
+      float start = -std::numbers::pi_v<float> / 2;  // Radial360 origin 0: the bottom
+      if (image.fillMethod() == FillMethod::Radial360) {
+        start += static_cast<float>(image.fillOrigin() & 3) * std::numbers::pi_v<float> / 2;
+      } else if (image.fillMethod() == FillMethod::Radial90) {
+        centre = Vector2{0, 0};
+        start = 0;
+      } else {
+        centre = Vector2{0.5f, 0};
+        start = 0;
+      }
+      const int steps = 64;
+      float total = sweep * f;
+      float dir = image.fillClockwise() ? -1.0f : 1.0f;
+      if (image.fillMethod() != FillMethod::Radial360 && image.fillClockwise()) start += sweep;
+      int base = static_cast<int>(b.vertices.size());
+      b.vertex(at(c, centre.x, centre.y), centre, color);
+      int n = std::max(1, static_cast<int>(std::ceil(steps * f)));
+      for (int i = 0; i <= n; ++i) {
+        float a = start + dir * total * static_cast<float>(i) / static_cast<float>(n);
+        Vector2 d{std::cos(a), std::sin(a)};
+        // Where the ray from the centre leaves the unit square.
+        float tx = d.x > 1e-6f ? (1 - centre.x) / d.x : d.x < -1e-6f ? -centre.x / d.x : 1e9f;
+        float ty = d.y > 1e-6f ? (1 - centre.y) / d.y : d.y < -1e-6f ? -centre.y / d.y : 1e9f;
+        float t = std::min(tx, ty);
+        Vector2 q{centre.x + d.x * t, centre.y + d.y * t};
+        b.vertex(at(c, q.x, q.y), q, color);
+        if (i > 0) {
+          int v = base + 1 + i;
+          b.triangles.insert(b.triangles.end(), {base, v - 1, v});
+        }
+      }
+      return;
+    }
+  }
+}
+
+void buildText(Builder& b, Text& text, const RectTransform& rt, const Color& color) {
+  auto font = Font::styled(text.font() ? text.font()->name() : "",
+                           text.fontStyle() == FontStyle::Bold || text.fontStyle() == FontStyle::BoldAndItalic,
+                           text.fontStyle() == FontStyle::Italic || text.fontStyle() == FontStyle::BoldAndItalic);
+  if (!font || text.text().empty()) return;
+  Rect r = rt.rect();
+  auto c = rt.GetWorldCorners();
+  float scale = r.width > 0 ? std::hypot(c[3].x - c[0].x, c[3].y - c[0].y) / r.width : 1.0f;
+  if (!(scale > 0)) scale = 1;
+  // Glyphs are rasterised at the size they show on screen.
+  int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * scale)));
+  Matrix4x4 toWorld = rt.localToWorldMatrix();
+  auto lines = layoutText(text, *font, pixelSize, r.x * scale, r.y * scale, r.width * scale, r.height * scale);
+  for (const TextLine& line : lines) {
+    float pen = line.origin.x;
+    char32_t prev = 0;
+    for (char32_t cp : line.text) {
+      if (prev) pen += font->kerning(prev, cp, pixelSize);
+      const GlyphMetrics& g = font->glyph(cp, pixelSize);
+      if (g.inAtlas) {
+        float x0 = (pen + g.bearingX) / scale, x1 = x0 + static_cast<float>(g.width) / scale;
+        float y1 = (line.origin.y + g.bearingY) / scale, y0 = y1 - static_cast<float>(g.height) / scale;
+        Vector3 p[4] = {toWorld.MultiplyPoint3x4({x0, y0, 0}), toWorld.MultiplyPoint3x4({x0, y1, 0}),
+                        toWorld.MultiplyPoint3x4({x1, y1, 0}), toWorld.MultiplyPoint3x4({x1, y0, 0})};
+        for (auto& v : p) v.z = 0;
+        const Rect& u = g.uv;
+        Vector2 t[4] = {{u.x, u.y}, {u.x, u.y + u.height}, {u.x + u.width, u.y + u.height}, {u.x + u.width, u.y}};
+        b.quad(p, t, color);
+      }
+      pen += g.advance;
+      prev = cp;
+    }
+  }
+}
+
+void drawGraphic(Graphic& g, const Matrix4x4& viewProjection, Mesh& scratch) {
+  RectTransform* rt = g.rectTransform();
+  if (!rt) return;
+  Color color = g.color();
+  color.a = g.effectiveAlpha();
+  if (color.a <= 0) return;
+  Builder b;
+  auto c = corners(*rt);
+  std::shared_ptr<Texture> texture = g.mainTexture();
+  if (auto* text = dynamic_cast<Text*>(&g)) {
+    buildText(b, *text, *rt, color);
+  } else if (auto* raw = dynamic_cast<RawImage*>(&g)) {
+    buildQuad(b, c, raw->uvRect(), color);
+  } else if (auto* image = dynamic_cast<Image*>(&g); image && image->type() == ImageType::Filled) {
+    buildFilled(b, *image, c, color);
+  } else {
+    buildQuad(b, c, Rect(0, 0, 1, 1), color);
+  }
+  if (b.triangles.empty()) return;
+  scratch.Clear();
+  scratch.setVertices(std::move(b.vertices));
+  scratch.setUv(std::move(b.uv));
+  scratch.setColors(std::move(b.colors));
+  scratch.setTriangles(std::move(b.triangles));
+  auto material = g.material();
+  if (!material) return;
+  Graphics::DrawArgs a;
+  a.mesh = &scratch;
+  a.viewProjection = viewProjection;
+  a.material = material.get();
+  a.mainTexture = texture.get();
+  a.noDepth = true;
+  Graphics::draw(a);
+}
+
+struct Clip {
+  bool on = false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+void applyClip(const Clip& clip) {
+  if (!clip.on) {
+    Graphics::setClip(false);
+    return;
+  }
+  int x0 = static_cast<int>(std::lround(clip.x0)), y0 = static_cast<int>(std::lround(clip.y0));
+  int x1 = static_cast<int>(std::lround(clip.x1)), y1 = static_cast<int>(std::lround(clip.y1));
+  Graphics::setClip(true, x0, y0, x1 - x0, y1 - y0);
+}
+
+void drawTree(Transform* t, const Matrix4x4& vp, Mesh& scratch, Clip clip) {
+  SceneObject* o = t->sceneObject();
+  if (!o->activeInHierarchy()) return;
+  const Clip given = clip;
+  auto* mask = o->getComponent<Mask>();
+  bool masking = (mask && mask->isActiveAndEnabled()) ||
+                 (o->getComponent<RectMask2D>() && o->getComponent<RectMask2D>()->isActiveAndEnabled());
+  bool hideOwn = mask && mask->isActiveAndEnabled() && !mask->showMaskGraphic();
+  if (!hideOwn) {
+    for (const auto& c : o->components()) {
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) drawGraphic(*g, vp, scratch);
+    }
+  }
+  if (masking) {
+    if (auto* rt = dynamic_cast<RectTransform*>(t)) {
+      auto c = rt->GetWorldCorners();
+      float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+      for (const auto& v : c) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+      }
+      if (clip.on) {
+        clip = {true, std::max(clip.x0, x0), std::max(clip.y0, y0), std::min(clip.x1, x1), std::min(clip.y1, y1)};
+      } else {
+        clip = {true, x0, y0, x1, y1};
+      }
+      applyClip(clip);
+    }
+  }
+  for (size_t i = 0; i < t->children().size(); ++i) drawTree(t->children()[i], vp, scratch, clip);
+  // Later siblings draw with the clip this object was given.
+  if (masking) applyClip(given);
+}
+
+}  // namespace
+
+std::string stripRichText(const std::string& s) {
+  static const char* const tags[] = {"b", "i", "color", "size", "material", "quad"};
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] == '<') {
+      size_t close = s.find('>', i);
+      if (close != std::string::npos) {
+        std::string_view tag(s.data() + i + 1, close - i - 1);
+        if (!tag.empty() && tag[0] == '/') tag.remove_prefix(1);
+        std::string_view name = tag.substr(0, tag.find('='));
+        bool known = false;
+        for (const char* t : tags) known = known || name == t;
+        if (known) {
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out.push_back(s[i++]);
+  }
+  return out;
+}
+
+std::vector<TextLine> layoutText(const Text& text, Font& font, int size, float left, float bottom, float width,
+                                 float height) {
+  std::string content = text.supportRichText() ? stripRichText(text.text()) : text.text();
+  std::u32string all = decodeUtf8(content);
+  auto measure = [&](const std::u32string& s) {
+    float w = 0;
+    char32_t prev = 0;
+    for (char32_t cp : s) {
+      if (prev) w += font.kerning(prev, cp, size);
+      w += font.advance(cp, size);
+      prev = cp;
+    }
+    return w;
+  };
+  std::vector<TextLine> lines;
+  std::u32string current;
+  auto flush = [&] {
+    lines.push_back({current, measure(current), {}});
+    current.clear();
+  };
+  bool wrap = text.horizontalOverflow() == HorizontalWrapMode::Wrap;
+  for (size_t i = 0; i < all.size(); ++i) {
+    char32_t cp = all[i];
+    if (cp == U'\n') {
+      flush();
+      continue;
+    }
+    current.push_back(cp);
+    if (wrap && measure(current) > width && current.size() > 1) {
+      // Break at the last space, or before this character.
+      size_t space = current.find_last_of(U' ');
+      std::u32string rest;
+      if (space != std::u32string::npos && space > 0) {
+        rest = current.substr(space + 1);
+        current.resize(space);
+      } else {
+        rest = current.substr(current.size() - 1);
+        current.pop_back();
+      }
+      flush();
+      current = rest;
+    }
+  }
+  flush();
+  float lineHeight = font.lineHeight(size) * text.lineSpacing();
+  float ascender = font.ascender(size);
+  if (text.verticalOverflow() == VerticalWrapMode::Truncate) {
+    size_t fit = static_cast<size_t>(std::max(1.0f, std::floor((height + 0.5f) / lineHeight)));
+    if (lines.size() > fit) lines.resize(fit);
+  }
+  float block = lineHeight * static_cast<float>(lines.size());
+  int anchor = static_cast<int>(text.alignment());
+  int column = anchor % 3, row = anchor / 3;  // 0 upper, 1 middle, 2 lower
+  float top = row == 0 ? bottom + height : row == 1 ? bottom + (height + block) / 2 : bottom + block;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    TextLine& l = lines[i];
+    float x = column == 0 ? left : column == 1 ? left + (width - l.width) / 2 : left + width - l.width;
+    l.origin = Vector2(std::round(x), std::round(top - ascender - lineHeight * static_cast<float>(i)));
+  }
+  return lines;
+}
+
+void drawCanvases() {
+  World* world = World::currentOrNull();
+  if (!world) return;
+  std::vector<Canvas*> canvases;
+  world->forEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    if (auto* c = o.getComponent<Canvas>(); c && c->isActiveAndEnabled() && c->isRootCanvas() &&
+                                            c->renderMode() != RenderMode::WorldSpace) {
+      canvases.push_back(c);
+    }
+    return true;
+  });
+  if (canvases.empty()) return;
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+  if (!Graphics::bindTarget(nullptr)) return;
+  float w = static_cast<float>(std::max(1, Application::screenWidth()));
+  float h = static_cast<float>(std::max(1, Application::screenHeight()));
+  Matrix4x4 vp = Matrix4x4::Ortho(0, w, 0, h, -1, 1);
+  static auto* scratch = new Mesh;
+  for (Canvas* c : canvases) drawTree(c->transform(), vp, *scratch, Clip());
+  Graphics::setClip(false);
+}
+
+void ensure() {
+  World* world = World::currentOrNull();
+  if (world) Graphics::ensureRenderStep(*world);
+  if (installed) return;
+  installed = true;
+  // After the cameras (order 0); overlay canvases are on top of everything.
+  Graphics::addOverlayPass(100, [] { drawCanvases(); });
+}
+
+}  // namespace engine::UiDraw
