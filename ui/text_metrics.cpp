@@ -1,16 +1,12 @@
 #include "ui/text_metrics.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
-#include <map>
 #include <memory>
 
-#include "engine/core/log.h"
+#include "engine/ui/font.h"
 
 namespace orvel::text {
 
@@ -18,115 +14,14 @@ using engine::FontStyle;
 
 namespace {
 
-struct Glyph {
-  float advance = 0;
-  float bearingX = 0;
-  float bearingY = 0;
-  float width = 0;
-  float height = 0;
-};
-
-struct Face {
-  FT_Face face = nullptr;
-  int size = 0;
-  std::map<std::pair<char32_t, int>, Glyph> glyphs;
-};
-
-struct Fonts {
-  FT_Library library = nullptr;
-  Face faces[4];
-  bool tried[4] = {false, false, false, false};
-  bool warned = false;
-  ~Fonts() {
-    for (Face& f : faces) {
-      if (f.face) FT_Done_Face(f.face);
-    }
-    if (library) FT_Done_FreeType(library);
-  }
-};
-
-Fonts& fonts() {
-  static Fonts f;
-  return f;
-}
-
-const char* fileOf(FontStyle style) {
-  switch (style) {
-    case FontStyle::Bold: return "DejaVuSans-Bold.ttf";
-    case FontStyle::Italic: return "DejaVuSans-Oblique.ttf";
-    case FontStyle::BoldAndItalic: return "DejaVuSans-BoldOblique.ttf";
-    default: return "DejaVuSans.ttf";
-  }
-}
-
-std::filesystem::path findFont(const char* file) {
-  std::vector<std::filesystem::path> dirs{"fonts"};
-  if (const char* env = std::getenv("ORVEL_FONT_DIR")) dirs.emplace_back(env);
-  dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
-  dirs.emplace_back("/usr/share/fonts/TTF");
-  for (const auto& d : dirs) {
-    std::error_code ec;
-    auto p = d / file;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
-  }
-  return {};
-}
-
-// The face of a style, falling back to the regular one; null when none can be read.
-Face* faceOf(FontStyle style) {
-  Fonts& f = fonts();
-  const int i = static_cast<int>(style) & 3;
-  if (!f.tried[i]) {
-    f.tried[i] = true;
-    if (!f.library && FT_Init_FreeType(&f.library) != 0) f.library = nullptr;
-    if (f.library) {
-      const auto path = findFont(fileOf(style));
-      if (!path.empty() && FT_New_Face(f.library, path.string().c_str(), 0, &f.faces[i].face) != 0) {
-        f.faces[i].face = nullptr;
-      }
-    }
-  }
-  if (f.faces[i].face) return &f.faces[i];
-  if (i != 0) return faceOf(FontStyle::Normal);
-  if (!f.warned) {
-    f.warned = true;
-    engine::Log::error("text: no font DejaVuSans.ttf in fonts/, $ORVEL_FONT_DIR or the system's DejaVu folder");
-  }
-  return nullptr;
-}
-
-const Glyph& glyphOf(char32_t c, int size, FontStyle style) {
-  static const Glyph none;
-  Face* face = faceOf(style);
-  if (!face || size <= 0) return none;
-  auto key = std::make_pair(c, size);
-  if (auto it = face->glyphs.find(key); it != face->glyphs.end()) return it->second;
-  Glyph g;
-  if (face->size != size) {
-    FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(size));
-    face->size = size;
-  }
-  // A no-break space measures as a space.
-  const char32_t shown = c == 0xA0 ? U' ' : c;
-  if (FT_Load_Char(face->face, shown, FT_LOAD_DEFAULT) == 0) {
-    const FT_GlyphSlot slot = face->face->glyph;
-    g.advance = static_cast<float>(slot->advance.x) / 64.0f;
-    g.bearingX = static_cast<float>(slot->metrics.horiBearingX) / 64.0f;
-    g.bearingY = static_cast<float>(slot->metrics.horiBearingY) / 64.0f;
-    g.width = static_cast<float>(slot->metrics.width) / 64.0f;
-    g.height = static_cast<float>(slot->metrics.height) / 64.0f;
-  }
-  return face->glyphs.emplace(key, g).first->second;
-}
-
-float ascenderOf(int size) {
-  Face* face = faceOf(FontStyle::Normal);
-  if (!face || size <= 0) return 0;
-  if (face->size != size) {
-    FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(size));
-    face->size = size;
-  }
-  return static_cast<float>(face->face->size->metrics.ascender) / 64.0f;
+// The face a label draws a style with.
+engine::Font* fontOf(const engine::Text& label, FontStyle style) {
+  const bool bold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
+  const bool italic = style == FontStyle::Italic || style == FontStyle::BoldAndItalic;
+  auto base = label.font();
+  // Fonts stay loaded for the process.
+  auto font = engine::Font::styled(base ? base->name() : "", bold, italic);
+  return font ? font.get() : nullptr;
 }
 
 bool startsWith(std::u32string_view s, size_t at, std::u32string_view what) {
@@ -209,20 +104,20 @@ std::string encode(std::u32string_view text) {
   return out;
 }
 
-float advance(char32_t c, int size, FontStyle style) { return glyphOf(c, size, style).advance; }
-float glyphHeight(char32_t c, int size, FontStyle style) { return glyphOf(c, size, style).height; }
-
-float lineHeight(int size) {
-  Face* face = faceOf(FontStyle::Normal);
-  if (!face || size <= 0) return 0;
-  if (face->size != size) {
-    FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(size));
-    face->size = size;
-  }
-  return static_cast<float>(face->face->size->metrics.height) / 64.0f;
+float advance(const engine::Text& label, char32_t c, int size, FontStyle style) {
+  engine::Font* f = fontOf(label, style);
+  return f && size > 0 ? f->advance(c, size) : 0;
 }
 
-bool available() { return faceOf(FontStyle::Normal) != nullptr; }
+float glyphHeight(const engine::Text& label, char32_t c, int size, FontStyle style) {
+  engine::Font* f = fontOf(label, style);
+  return f && size > 0 ? static_cast<float>(f->glyph(c, size).height) : 0;
+}
+
+float lineHeight(const engine::Text& label, int size) {
+  engine::Font* f = fontOf(label, FontStyle::Normal);
+  return f && size > 0 ? f->lineHeight(size) : 0;
+}
 
 int sizeOf(const engine::Text& label) { return label.fontSize() > 0 ? label.fontSize() : 14; }
 
@@ -230,7 +125,7 @@ float measure(const engine::Text& label, std::string_view s, bool withStyle) {
   const int size = sizeOf(label);
   const FontStyle style = withStyle ? label.fontStyle() : FontStyle::Normal;
   float w = 0;
-  for (char32_t c : decode(s)) w += advance(c, size, style);
+  for (char32_t c : decode(s)) w += advance(label, c, size, style);
   return w;
 }
 
@@ -278,7 +173,7 @@ std::vector<StyledChar> parseRich(const engine::Text& label, std::string_view s,
   return out;
 }
 
-std::vector<Line> layout(const std::vector<StyledChar>& chars, float width, bool wrap) {
+std::vector<Line> layout(const engine::Text& label, const std::vector<StyledChar>& chars, float width, bool wrap) {
   std::vector<Line> lines;
   Line cur;
   float w = 0;
@@ -287,8 +182,8 @@ std::vector<Line> layout(const std::vector<StyledChar>& chars, float width, bool
     cur.count = end - cur.first;
     cur.width = lineWidth;
     float lh = 0;
-    for (size_t k = cur.first; k < end; ++k) lh = std::max(lh, lineHeight(chars[k].size));
-    if (lh == 0 && !chars.empty()) lh = lineHeight(chars[std::min(cur.first, chars.size() - 1)].size);
+    for (size_t k = cur.first; k < end; ++k) lh = std::max(lh, lineHeight(label, chars[k].size));
+    if (lh == 0) lh = lineHeight(label, chars.empty() ? sizeOf(label) : chars[std::min(cur.first, chars.size() - 1)].size);
     cur.height = lh;
     lines.push_back(cur);
   };
@@ -302,13 +197,13 @@ std::vector<Line> layout(const std::vector<StyledChar>& chars, float width, bool
       lastBreak = std::string::npos;
       continue;
     }
-    const float a = advance(ch.c, ch.size, ch.style);
+    const float a = advance(label, ch.c, ch.size, ch.style);
     if (wrap && w + a > width && i > cur.first) {
       if (lastBreak != std::string::npos && lastBreak > cur.first) {
         finish(lastBreak, widthAtBreak);
         cur = Line{lastBreak};
         w = 0;
-        for (size_t k = lastBreak; k < i; ++k) w += advance(chars[k].c, chars[k].size, chars[k].style);
+        for (size_t k = lastBreak; k < i; ++k) w += advance(label, chars[k].c, chars[k].size, chars[k].style);
       } else {
         finish(i, w);
         cur = Line{i};
@@ -329,29 +224,27 @@ std::vector<Line> layout(const std::vector<StyledChar>& chars, float width, bool
 float preferredWidth(const engine::Text& label, std::string_view s) {
   const auto chars = parseRich(label, s, label.supportRichText());
   float best = 0;
-  for (const Line& l : layout(chars, std::numeric_limits<float>::infinity(), false)) best = std::max(best, l.width);
+  for (const Line& l : layout(label, chars, std::numeric_limits<float>::infinity(), false)) best = std::max(best, l.width);
   return best;
 }
 
 float preferredHeight(const engine::Text& label, std::string_view s, float width) {
   const auto chars = parseRich(label, s, label.supportRichText());
   float h = 0;
-  for (const Line& l : layout(chars, width, true)) h += l.height;
+  for (const Line& l : layout(label, chars, width, true)) h += l.height;
   return h * label.lineSpacing();
 }
 
 size_t visibleCharacters(const engine::Text& label, std::string_view s, const engine::Vector2& size) {
   const auto chars = parseRich(label, s, label.supportRichText());
   const bool wrap = label.horizontalOverflow() == engine::HorizontalWrapMode::Wrap;
-  const auto lines = layout(chars, size.x, wrap);
+  const auto lines = layout(label, chars, size.x, wrap);
   if (label.verticalOverflow() == engine::VerticalWrapMode::Overflow) return chars.size();
+  // The lines that fit the height, at least one.
+  const float step = lineHeight(label, sizeOf(label)) * label.lineSpacing();
+  const size_t fit = step > 0 ? static_cast<size_t>(std::max(1.0f, std::floor((size.y + 0.5f) / step))) : lines.size();
   size_t visible = 0;
-  float h = 0;
-  for (const Line& l : lines) {
-    h += l.height * (h > 0 ? label.lineSpacing() : 1.0f);
-    if (h > size.y + 1e-3f) break;
-    visible += l.count;
-  }
+  for (size_t i = 0; i < lines.size() && i < fit; ++i) visible += lines[i].count;
   return visible;
 }
 
@@ -359,20 +252,23 @@ std::vector<TextVertex> characterTriangles(const engine::Text& label, std::strin
                                            float width) {
   const auto chars = parseRich(label, s, label.supportRichText());
   const bool wrap = label.horizontalOverflow() == engine::HorizontalWrapMode::Wrap;
-  const auto lines = layout(chars, width, wrap);
+  const auto lines = layout(label, chars, width, wrap);
   std::vector<TextVertex> out;
   out.reserve(chars.size() * 6);
   const engine::Color32 color = label.color();
-  float baseline = top - ascenderOf(sizeOf(label));
+  engine::Font* regular = fontOf(label, FontStyle::Normal);
+  float baseline = top - (regular ? regular->ascender(sizeOf(label)) : 0);
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& line = lines[li];
     if (li > 0) baseline -= line.height * label.lineSpacing();
     float pen = left;
     for (size_t k = line.first; k < line.first + line.count; ++k) {
       const StyledChar& ch = chars[k];
-      const Glyph& g = glyphOf(ch.c, ch.size, ch.style);
-      const float x0 = pen + g.bearingX, x1 = x0 + g.width;
-      const float y1 = baseline + g.bearingY, y0 = y1 - g.height;
+      engine::Font* f = fontOf(label, ch.style);
+      if (!f) continue;
+      const engine::GlyphMetrics& g = f->glyph(ch.c, ch.size);
+      const float x0 = pen + g.bearingX, x1 = x0 + static_cast<float>(g.width);
+      const float y1 = baseline + g.bearingY, y0 = y1 - static_cast<float>(g.height);
       const engine::Vector3 ll{x0, y0, 0}, ul{x0, y1, 0}, ur{x1, y1, 0}, lr{x1, y0, 0};
       for (const engine::Vector3& p : {ll, ul, ur, ur, lr, ll}) out.push_back({p, color, {}});
       pen += g.advance;

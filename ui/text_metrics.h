@@ -1,11 +1,8 @@
 #pragma once
-// Glyph metrics of UI text labels: advances, glyph heights and line heights of the label's
-// font at its size (and style), read through FreeType, and the measurements the text widgets
-// need (widths, preferred sizes with rich-text markup, wrapped lines, visible characters).
-//
-// A label draws with the DejaVu Sans family: the bold, italic and bold-italic styles take the
-// family's bold, oblique and bold-oblique faces. Fonts are read from the content folder's
-// fonts/, from $ORVEL_FONT_DIR, or from the system's DejaVu folder.
+// The measurements the text widgets need, from the glyph metrics of a label's font (engine
+// Font, FreeType) at its size and style: widths, preferred sizes with rich-text markup, wrapped
+// lines and visible characters. A style takes the font family's bold, italic or bold-italic
+// face, as the label is drawn.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,14 +17,14 @@ namespace orvel::text {
 std::u32string decode(std::string_view utf8);
 std::string encode(std::u32string_view text);
 
-// The advance of a code point at a size and style; 0 when no font can be read (logged once).
-float advance(char32_t c, int size, engine::FontStyle style = engine::FontStyle::Normal);
-// The height of the glyph's outline box at a size.
-float glyphHeight(char32_t c, int size, engine::FontStyle style = engine::FontStyle::Normal);
-// Baseline to baseline at a size.
-float lineHeight(int size);
-// Whether the fonts can be read at all.
-bool available();
+// The advance of a code point in the label's font at a size and style; 0 when the font
+// cannot be read.
+float advance(const engine::Text& label, char32_t c, int size, engine::FontStyle style = engine::FontStyle::Normal);
+// The height of the glyph's bitmap at a size.
+float glyphHeight(const engine::Text& label, char32_t c, int size,
+                  engine::FontStyle style = engine::FontStyle::Normal);
+// Baseline to baseline in the label's font at a size.
+float lineHeight(const engine::Text& label, int size);
 
 // The label's font size, at least 1 (a size of 0 means the default, 14).
 int sizeOf(const engine::Text& label);
@@ -55,14 +52,14 @@ struct Line {
 // Breaks the characters into lines at `width` (forever wide when `wrap` is false): at line
 // breaks, at spaces before a word that does not fit, and inside a word longer than a line.
 // A no-break space does not break.
-std::vector<Line> layout(const std::vector<StyledChar>& chars, float width, bool wrap);
+std::vector<Line> layout(const engine::Text& label, const std::vector<StyledChar>& chars, float width, bool wrap);
 
 // The preferred size of the label showing `text` (rich markup honoured when the label supports
 // it): the widest line without wrapping, and the height of the lines wrapped at `width`.
 float preferredWidth(const engine::Text& label, std::string_view text);
 float preferredHeight(const engine::Text& label, std::string_view text, float width);
 // How many characters of `text` the label shows in a rect of `size` with its wrap and overflow
-// settings.
+// settings (a truncating label shows at least its first line, as it is drawn).
 size_t visibleCharacters(const engine::Text& label, std::string_view text, const engine::Vector2& size);
 
 // The label's character quads as a triangle list, six vertices per character in text order

@@ -181,12 +181,12 @@ float FontResMgr::GetHeight(engine::Text* label, const std::string& str, float m
   const engine::FontStyle style = label->fontStyle();
   float w = 0, h = -1;
   for (char32_t c : text::decode(str)) {
-    const float a = text::advance(c, size, style);
+    const float a = text::advance(*label, c, size, style);
     w += a;
-    if (h < 0) h = text::glyphHeight(c, size, style);
+    if (h < 0) h = text::glyphHeight(*label, c, size, style);
     if (w > maxWidth) {
       // It starts the next line.
-      h += text::glyphHeight(c, size, style);
+      h += text::glyphHeight(*label, c, size, style);
       w = a;
     }
   }
@@ -202,7 +202,7 @@ size_t FontResMgr::prefixLength(engine::Text* label, const std::u32string& str, 
   const int size = text::sizeOf(*label);
   float s = 0;
   for (size_t i = 0; i < str.size(); ++i) {
-    const float a = text::advance(str[i], size);
+    const float a = text::advance(*label, str[i], size);
     if (s + a > maxWidth) {
       // The overflowing character stays when it overflows by no more than the room it had.
       return (s + a - maxWidth) <= (maxWidth - s) ? i + 1 : i;

@@ -34,10 +34,11 @@ class RealFont {
     FT_Load_Char(face_, c, FT_LOAD_DEFAULT);
     return static_cast<float>(face_->glyph->advance.x) / 64.0f;
   }
+  // The height of the glyph's bitmap.
   float height(char32_t c, int size) {
     FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size));
-    FT_Load_Char(face_, c, FT_LOAD_DEFAULT);
-    return static_cast<float>(face_->glyph->metrics.height) / 64.0f;
+    FT_Load_Char(face_, c, FT_LOAD_RENDER);
+    return static_cast<float>(face_->glyph->bitmap.rows);
   }
   float width(const std::u32string& s, int size) {
     float w = 0;
@@ -115,7 +116,7 @@ TEST_F(TextTest, GetHeightWrapsGreedily) {
   EXPECT_FLOAT_EQ(FontResMgr::GetHeight(t, "HHH", 10 * a), h);
   EXPECT_FLOAT_EQ(FontResMgr::GetHeight(t, "HHHHH", 2.5f * a), 3 * h);  // lines of 2, 2, 1
   auto* rich = label<RichText>("R", 300, 40, 20);
-  EXPECT_GT(FontResMgr::GetHeight(rich, "HHHHH", 2.5f * a), 2.5f * text::lineHeight(20));
+  EXPECT_GT(FontResMgr::GetHeight(rich, "HHHHH", 2.5f * a), 2.5f * text::lineHeight(*rich, 20));
 }
 
 TEST_F(TextTest, MarqueeScrollsOnlyTextWiderThanItsMask) {
@@ -224,10 +225,10 @@ TEST_F(TextTest, NoBreakSpacesKeepALineTogether) {
   // Wide enough for "aa b" but not "aa bb".
   const float width = regular.width(U"aa b", 20) + 1;
   t->setText("aa bb");
-  const auto before = text::layout(text::parseRich(*t, t->text(), true), width, true);
+  const auto before = text::layout(*t, text::parseRich(*t, t->text(), true), width, true);
   nb->SetMyText();
   EXPECT_EQ(t->text(), "aa\u00A0bb");
-  const auto after = text::layout(text::parseRich(*t, t->text(), true), width, true);
+  const auto after = text::layout(*t, text::parseRich(*t, t->text(), true), width, true);
   ASSERT_EQ(before.size(), 2u);
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(before[0].count, 3u);  // broken at the space: "aa "
