@@ -117,6 +117,8 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 }
 
 void ParticleSystem::Emit(int count) {
+  // More births than the system can hold at once would be dropped anyway.
+  count = std::min(count, std::max(0, main_.maxParticles));
   for (int i = 0; i < count; ++i) spawn(0.0);
 }
 
