@@ -157,7 +157,9 @@ void DTimer::StartTimer(const std::shared_ptr<TimerInfo>& timer) {
     return;
   }
   timer->LastTime = timer->clockNow();
-  timer->index = timerIndex++;
+  timer->index = timerIndex;
+  // Scripts can set the counter; past the largest int it wraps instead of overflowing.
+  timerIndex = static_cast<int32_t>(static_cast<uint32_t>(timerIndex) + 1u);
   timer->membership_.owner = this;
   _timerList.push_back(timer);
 }
