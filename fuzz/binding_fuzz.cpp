@@ -57,6 +57,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The driver reads the API from a global set after the boot, so main only boots.
   std::ofstream(dir / "lua" / "main.lua") << "-- the driver is loaded by the fuzzer\n";
   fs::current_path(dir);
+  static const fs::path removeAtExit = dir;
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(removeAtExit, ec);
+  });
   orvel::NativeCoreEngine::addSearchDirectory(ORVEL_FUZZ_CORE_ENGINE_DIR);
   engine::Application::setPlatform(engine::RuntimePlatform::OSXPlayer);  // the player's default
   engine::Application::setPaths("./write/persistent", "./", "./", "./write/cache");
