@@ -64,6 +64,24 @@ TEST_F(Timers, TheStartOrderCounterWrapsAtTheLargestInt) {
   EXPECT_EQ(calls.size(), 2u) << "both fire";
 }
 
+// Found by fuzzing the binding: a tiny interval asked for billions of callbacks in one frame.
+TEST_F(Timers, AnUpdateDeliversAtMostAHundredThousandCallbacksPerTimerAndTheRestLater) {
+  int64_t calls = 0;
+  int32_t lastCount = 0;
+  auto t = std::make_shared<TimerInfo>(0.0, 1e-9, [&](int count, ObjectArray) {
+    ++calls;
+    lastCount = count;
+  }, ObjectArray());
+  t->MaxRepeatNum = 250000;
+  t->Start();
+  step(1.0f / 60);
+  EXPECT_EQ(calls, 100000);
+  EXPECT_EQ(lastCount, 100000);
+  step(1.0f / 60, 2);
+  EXPECT_EQ(calls, 250000) << "the firings still due came in the next frames, up to the timer's count";
+  EXPECT_FALSE(running(t));
+}
+
 TEST_F(Timers, ALongFrameFiresEveryDueTimeInTheOrderTheyFellDueAcrossTimers) {
   struct Case {
     bool comb;
