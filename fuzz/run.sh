@@ -18,10 +18,13 @@ for t in $targets; do
   # only Lua holds looks leaked: no leak check for the targets that run a VM.
   leaks=1
   case $t in bootstrap | binding) leaks=0 ;; esac
-  if ! ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=print_stacktrace=1 \
+  # libmpg123 (behind libsndfile) prints lines for every broken MP3 frame ("[src/libmpg123...",
+  # "Note: ..."): gigabytes in a long run. They are dropped from the log.
+  (ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=print_stacktrace=1 \
       "$build/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
       -print_final_stats=1 -artifact_prefix="$out/crashes/$t/" \
-      "$out/corpus/$t" "$out/seeds/$t" 2>"$out/$t.log"; then
+      "$out/corpus/$t" "$out/seeds/$t" 2>&1; echo $? >"$out/$t.rc") | grep -avE '^(\[src/libmpg123|Note: )' >"$out/$t.log" || true
+  if [ "$(cat "$out/$t.rc")" != 0 ]; then
     echo "fuzz: $t FAILED, see build/fuzz/$t.log and build/fuzz/crashes/$t/"
     tail -40 "$out/$t.log"
     status=1
