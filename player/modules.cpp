@@ -3,6 +3,7 @@
 #include "audio/register_types.h"
 #include "battle/register_shake_hud.h"
 #include "battle/register_battle_root.h"
+#include "battle/register_animation_controll.h"
 #include "common/register_types.h"
 #include "cutscene/items/register_camera_fade_items.h"
 #include "cutscene/runtime/curve_types.h"
@@ -69,6 +70,7 @@ void registerModules() {
   registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
   registry.addModule("platform", &orvel::registerPlatformTypes);
   registry.addModule("cutscene.stock", &orvel::registerStockItemTypes);
+  registry.addModule("battle.animation_controll", &orvel::registerAnimationControllTypes);
 }
 
 }  // namespace orvel::player
