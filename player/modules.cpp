@@ -6,6 +6,7 @@
 #include "battle/register_animation_controll.h"
 #include "common/register_types.h"
 #include "cutscene/items/register_camera_fade_items.h"
+#include "cutscene/items/register_character_items.h"
 #include "cutscene/runtime/curve_types.h"
 #include "cutscene/items/register_shake_event.h"
 #include "cutscene/runtime/register_types.h"
@@ -71,6 +72,7 @@ void registerModules() {
   registry.addModule("platform", &orvel::registerPlatformTypes);
   registry.addModule("cutscene.stock", &orvel::registerStockItemTypes);
   registry.addModule("battle.animation_controll", &orvel::registerAnimationControllTypes);
+  registry.addModule("cutscene.items.character", &orvel::registerCharacterItemTypes);
 }
 
 }  // namespace orvel::player
