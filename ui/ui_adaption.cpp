@@ -1,10 +1,14 @@
 #include "ui/ui_adaption.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_draw.h"
 #include "engine/ui/rect_transform.h"
 
 using engine::Vector2;
@@ -57,3 +61,64 @@ void UIAdaption::Adapte() {
 }
 
 void UIAdaption::start() { Adapte(); }
+
+namespace {
+constexpr float kUnbounded = 1e6f;
+}  // namespace
+
+float PopVerticalAdaptive::PreferredWidth(const engine::Text& label) {
+  auto font = label.font();
+  if (!font) return 0;
+  float widest = 0;
+  for (const auto& line : engine::UiDraw::layoutText(label, *font, label.fontSize(), 0, 0, kUnbounded, kUnbounded)) {
+    widest = std::max(widest, line.width);
+  }
+  return widest;
+}
+
+float PopVerticalAdaptive::PreferredHeight(const engine::Text& label) {
+  auto font = label.font();
+  if (!font) return 0;
+  const float width = label.rectTransform()->rect().width;
+  const auto lines = engine::UiDraw::layoutText(label, *font, label.fontSize(), 0, 0, width, kUnbounded);
+  return font->lineHeight(label.fontSize()) * label.lineSpacing() * static_cast<float>(lines.size());
+}
+
+Vector2 PopVerticalAdaptive::SetText(const std::string& text) {
+  if (!text1) return Vector2::zero();
+  engine::Text* label = text1.get();
+  engine::RectTransform* rect = label->rectTransform();
+  label->setText(text);
+  float h = PreferredHeight(*label);
+  const float wd = PreferredWidth(*label);
+  float width = 0;
+  float height = 0;
+  if (textMaxWidth == 0) {
+    width = rect->rect().width;
+    height = h;
+  } else {
+    width = std::max(std::min(wd, static_cast<float>(textMaxWidth)), static_cast<float>(textMinWidth));
+    // One line's height, measured on the first character alone; the bubble then shows its
+    // whole text again.
+    size_t first = 1;
+    if (!text.empty()) {
+      const unsigned char c = static_cast<unsigned char>(text[0]);
+      first = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+    }
+    label->setText(text.substr(0, std::min(first, text.size())));
+    h = PreferredHeight(*label);
+    label->setText(text);
+    height = h * std::floor(width / static_cast<float>(textMaxWidth) + 1);
+  }
+  rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
+  rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, height);
+  if (bg) {
+    engine::RectTransform* bgRect = bg->rectTransform();
+    const float sx = bgRect->localScale().x;
+    const Vector2 size = sx != 0 ? (Vector2(width, height) + offset) / sx : Vector2(width, height) + offset;
+    bgRect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, size.x);
+    bgRect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, size.y);
+    bgOffset = size;
+  }
+  return bgOffset;
+}
