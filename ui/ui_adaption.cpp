@@ -6,10 +6,9 @@
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas_scaler.h"
-#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/ui_draw.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/text_metrics.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -63,34 +62,21 @@ void UIAdaption::Adapte() {
 void UIAdaption::start() { Adapte(); }
 
 namespace {
-constexpr float kUnbounded = 1e6f;
+// The label's preferred sizes for what it shows: the widest line unwrapped, and the height of
+// its lines wrapped at its current width.
+float preferredWidth(const engine::Text& label) { return orvel::text::preferredWidth(label, label.text()); }
+float preferredHeight(const engine::Text& label) {
+  return orvel::text::preferredHeight(label, label.text(), label.rectTransform()->rect().width);
+}
 }  // namespace
-
-float PopVerticalAdaptive::PreferredWidth(const engine::Text& label) {
-  auto font = label.font();
-  if (!font) return 0;
-  float widest = 0;
-  for (const auto& line : engine::UiDraw::layoutText(label, *font, label.fontSize(), 0, 0, kUnbounded, kUnbounded)) {
-    widest = std::max(widest, line.width);
-  }
-  return widest;
-}
-
-float PopVerticalAdaptive::PreferredHeight(const engine::Text& label) {
-  auto font = label.font();
-  if (!font) return 0;
-  const float width = label.rectTransform()->rect().width;
-  const auto lines = engine::UiDraw::layoutText(label, *font, label.fontSize(), 0, 0, width, kUnbounded);
-  return font->lineHeight(label.fontSize()) * label.lineSpacing() * static_cast<float>(lines.size());
-}
 
 Vector2 PopVerticalAdaptive::SetText(const std::string& text) {
   if (!text1) return Vector2::zero();
   engine::Text* label = text1.get();
   engine::RectTransform* rect = label->rectTransform();
   label->setText(text);
-  float h = PreferredHeight(*label);
-  const float wd = PreferredWidth(*label);
+  float h = preferredHeight(*label);
+  const float wd = preferredWidth(*label);
   float width = 0;
   float height = 0;
   if (textMaxWidth == 0) {
@@ -106,7 +92,7 @@ Vector2 PopVerticalAdaptive::SetText(const std::string& text) {
       first = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
     }
     label->setText(text.substr(0, std::min(first, text.size())));
-    h = PreferredHeight(*label);
+    h = preferredHeight(*label);
     label->setText(text);
     height = h * std::floor(width / static_cast<float>(textMaxWidth) + 1);
   }

@@ -41,9 +41,4 @@ class PopVerticalAdaptive : public engine::Behaviour {
 
   // Shows `text`, sizes the label and the background, and returns the background's size.
   engine::Vector2 SetText(const std::string& text);
-
-  // The label's size for its text: the widest line unwrapped, and the height of the lines
-  // wrapped at its current width.
-  static float PreferredWidth(const engine::Text& label);
-  static float PreferredHeight(const engine::Text& label);
 };

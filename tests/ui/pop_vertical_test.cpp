@@ -8,6 +8,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/text_metrics.h"
 #include "ui/ui_adaption.h"
 
 namespace {
@@ -32,7 +33,7 @@ class BubbleTest : public ::testing::Test {
     pop_->offset = Vector2(20, 10);
   }
   Vector2 labelSize() const { return label_->rectTransform()->sizeDelta(); }
-  float lineHeight() const { return label_->font()->lineHeight(20); }
+  float lineHeight() const { return orvel::text::lineHeight(*label_, 20); }
 
   engine::World world_;
   PopVerticalAdaptive* pop_ = nullptr;
@@ -43,7 +44,8 @@ class BubbleTest : public ::testing::Test {
 TEST_F(BubbleTest, ShortTextTakesItsOwnWidthWithinTheBounds) {
   pop_->textMaxWidth = 300;
   pop_->textMinWidth = 20;
-  const float wd = label_->font()->textWidth("Hello", 20);
+  const float wd = orvel::text::preferredWidth(*label_, "Hello");
+  EXPECT_NEAR(wd, label_->font()->textWidth("Hello", 20), 0.5f) << "the glyph advances of DejaVuSans";
   ASSERT_GT(wd, 20);
   ASSERT_LT(wd, 300);
   const Vector2 returned = pop_->SetText("Hello");
