@@ -7,6 +7,7 @@
 #include "cutscene/items/register_camera_fade_items.h"
 #include "cutscene/runtime/curve_types.h"
 #include "cutscene/items/register_shake_event.h"
+#include "cutscene/items/register_portrait_scene_items.h"
 #include "cutscene/runtime/register_types.h"
 #include "cutscene/stage/register_types.h"
 #include "ui/register_look_at.h"
@@ -66,6 +67,7 @@ void registerModules() {
   registry.addModule("cutscene.items.camera_fade", &orvel::registerCameraFadeItemTypes);
   registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
   registry.addModule("platform", &orvel::registerPlatformTypes);
+  registry.addModule("cutscene.items.portrait_scene", &orvel::registerPortraitSceneItemTypes);
 }
 
 }  // namespace orvel::player
