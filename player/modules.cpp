@@ -17,6 +17,8 @@
 #include "net/register_types.h"
 #include "render/register_types.h"
 #include "platform/register_types.h"
+#include "platform/register_screen_shot.h"
+#include "render/register_camera_merge.h"
 #include "engine/content/template.h"
 #include "engine/core/random.h"
 #include "engine/meta/class.h"
@@ -68,6 +70,8 @@ void registerModules() {
   registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
   registry.addModule("platform", &orvel::registerPlatformTypes);
   registry.addModule("cutscene.items.portrait_scene", &orvel::registerPortraitSceneItemTypes);
+  registry.addModule("render.camera_merge", &orvel::registerCameraMergeTypes);
+  registry.addModule("platform.screen_shot", &orvel::registerScreenShotTypes);
 }
 
 }  // namespace orvel::player
