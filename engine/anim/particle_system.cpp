@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/shader.h"
 
 namespace engine {
@@ -16,25 +17,48 @@ namespace {
 constexpr double kGravity = 9.81;
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
+// One shared material per shader: the service layer registers the particle shader with its
+// program when it starts, possibly after the first renderer was made.
 std::shared_ptr<Material> particleMaterial() {
-  static auto* m = [] {
-    std::shared_ptr<Shader> shader = Shader::tryFind("Particles/Alpha Blended");
-    if (!shader) {
-      shader = Shader::Register("Particles/Alpha Blended",
-                                {ShaderProperty::color("_TintColor", Color(0.5f, 0.5f, 0.5f, 0.5f)),
-                                 ShaderProperty::texture("_MainTex", "white")},
-                                RenderQueue::Transparent);
-    }
-    auto* material = new std::shared_ptr<Material>(std::make_shared<Material>(shader));
-    (*material)->setName("Default-Particle");
-    return material;
-  }();
-  return *m;
+  static auto* cache = new std::vector<std::pair<std::weak_ptr<Shader>, std::shared_ptr<Material>>>();
+  std::shared_ptr<Shader> shader = Shader::tryFind("Particles/Alpha Blended");
+  if (!shader) shader = Shader::Find("Sprites/Default");
+  for (auto& [s, m] : *cache) {
+    if (s.lock() == shader) return m;
+  }
+  auto material = std::make_shared<Material>(shader);
+  material->setName("Default-Particle");
+  cache->emplace_back(shader, material);
+  return material;
 }
 
 }  // namespace
 
 ParticleSystemRenderer::ParticleSystemRenderer() { setSharedMaterial(particleMaterial()); }
+
+const Mesh* ParticleSystemRenderer::renderMesh() {
+  auto* system = sceneObject() ? sceneObject()->getComponent<ParticleSystem>() : nullptr;
+  if (!system || system->particleCount() == 0) return nullptr;
+  Vector3 right(1, 0, 0), up(0, 1, 0);
+  if (Camera* camera = Camera::main()) {
+    right = camera->transform()->right();
+    up = camera->transform()->up();
+  }
+  std::vector<Vector3> vertices;
+  std::vector<Vector2> uv;
+  std::vector<Color> colors;
+  std::vector<int> triangles;
+  system->BuildBillboards(right, up, vertices, uv, colors, triangles);
+  // Cameras draw a renderer's mesh in its object's space.
+  const Matrix4x4 toLocal = transform()->worldToLocalMatrix();
+  for (Vector3& v : vertices) v = toLocal.MultiplyPoint3x4(v);
+  mesh_.Clear();
+  mesh_.setVertices(std::move(vertices));
+  mesh_.setUv(std::move(uv));
+  mesh_.setColors(std::move(colors));
+  mesh_.setTriangles(std::move(triangles));
+  return &mesh_;
+}
 
 ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() = default;
@@ -117,8 +141,12 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 }
 
 void ParticleSystem::Emit(int count) {
+  // More births than the system can hold at once would be dropped anyway.
+  count = std::min(count, maxParticles() - particleCount());
   for (int i = 0; i < count; ++i) spawn(0.0);
 }
+
+int ParticleSystem::maxParticles() const { return std::clamp(main_.maxParticles, 0, kParticleLimit); }
 
 float ParticleSystem::time() const {
   const double e = elapsed_ - main_.startDelay;
@@ -174,7 +202,7 @@ void ParticleSystem::spawn(double age) {
         break;
     }
   }
-  if (age >= main_.startLifetime || particleCount() >= main_.maxParticles) return;
+  if (!(age < main_.startLifetime) || particleCount() >= maxParticles()) return;
   Birth b;
   b.position = position;
   b.velocity = direction * main_.startSpeed;
@@ -195,7 +223,7 @@ void ParticleSystem::spawn(double age) {
 }
 
 void ParticleSystem::advance(double dt) {
-  if (paused_ || !std::isfinite(dt) || dt <= 0) return;
+  if (paused_ || !std::isfinite(dt) || dt <= 0 || !std::isfinite(elapsed_ + dt)) return;
   // Age and retire the live particles.
   size_t kept = 0;
   for (size_t i = 0; i < particles_.size(); ++i) {
@@ -221,9 +249,10 @@ void ParticleSystem::advance(double dt) {
       const double rate = emission_.rateOverTime;
       if (rate > 0 && std::isfinite(rate)) {
         const double end = main_.loop ? to : std::min(to, duration);
-        const auto last = static_cast<int64_t>(std::ceil(end * rate));  // births k / rate < end
+        // Births k / rate < end; the index stays in range however long the run.
+        const auto last = static_cast<int64_t>(std::min(std::ceil(end * rate), 9.0e18));
         // More births than the system can hold in one step would be dropped anyway.
-        const int64_t first = std::max(nextRateBirth_, last - static_cast<int64_t>(main_.maxParticles));
+        const int64_t first = std::max(nextRateBirth_, last - static_cast<int64_t>(maxParticles()));
         if (emission_.enabled) {
           for (int64_t k = first; k < last; ++k) {
             const double tb = static_cast<double>(k) / rate;
@@ -237,7 +266,9 @@ void ParticleSystem::advance(double dt) {
         double c1 = std::floor(to / duration);
         if (!main_.loop) c1 = std::min(c1, 0.0);
         c0 = std::max(c0, c1 - 1000);
-        for (double c = c0; c <= c1; ++c) {
+        const int cycles = static_cast<int>(std::max(-1.0, c1 - c0));
+        for (int n = 0; n <= cycles; ++n) {
+          const double c = c0 + n;
           for (const ParticleSystemBurst& burst : emission_.bursts) {
             if (burst.time < 0 || burst.time >= duration) continue;
             const double tb = c * duration + burst.time;

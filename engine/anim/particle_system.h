@@ -17,7 +17,8 @@
 // removes them. Simulate(t, withChildren, restart) advances by t seconds of simulation time
 // (from a fresh start when `restart`) and leaves the system paused. `withChildren` covers the
 // systems on the descendants, inactive ones included. A non-looping system stops by itself
-// when its last cycle has emitted and its particles are gone.
+// when its last cycle has emitted and its particles are gone. Its ParticleSystemRenderer (added
+// when missing) draws the particles.
 //
 // Modules are records: content files set them as objects ({"main": {"duration": 2}}); scripts
 // read a copy and write the whole module back (local m = ps.main; m.loop = false; ps.main = m).
@@ -27,6 +28,7 @@
 #include "engine/core/component.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
+#include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -50,7 +52,7 @@ struct ParticleSystemMainModule {
   float simulationSpeed = 1.0f;
   bool useUnscaledTime = false;
   bool playOnAwake = true;
-  int maxParticles = 1000;
+  int maxParticles = 1000;  // at most ParticleSystem::kParticleLimit
   ParticleSystemScalingMode scalingMode = ParticleSystemScalingMode::Local;
   ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
 };
@@ -92,14 +94,24 @@ struct Particle {
   uint32_t randomSeed = 0;
 };
 
+// Draws its system's particles as billboards facing the main camera (world x and y without
+// one), rebuilt for every draw.
 class ParticleSystemRenderer : public Renderer {
  public:
-  // Starts with the shared "Particles/Alpha Blended" material.
+  // Starts with a shared "Particles/Alpha Blended" material ("Sprites/Default" when no shader
+  // of that name is registered).
   ParticleSystemRenderer();
+  const Mesh* renderMesh() override;
+
+ private:
+  Mesh mesh_;
 };
 
 class ParticleSystem : public Component {
  public:
+  // No system holds more live particles than this, whatever `main.maxParticles` says.
+  static constexpr int kParticleLimit = 100000;
+
   ParticleSystem();
   ~ParticleSystem() override;
 
@@ -156,6 +168,7 @@ class ParticleSystem : public Component {
  private:
   std::vector<ParticleSystem*> family(bool withChildren);
   void restart();
+  int maxParticles() const;
   void spawn(double age);
   bool simulating() const { return playing_ || !particles_.empty(); }
   uint32_t nextRandom();

@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -50,6 +51,10 @@ bool SkeletonAnimation::Initialize(bool overwrite) {
   material_->setName(data_->name() + "_Material");
   material_->setMainTexture(data_->texture());
   if (sceneObject()) {
+    auto* filter = sceneObject()->getComponent<MeshFilter>();
+    if (!filter) filter = sceneObject()->addComponent<MeshFilter>();
+    if (!drawMesh_) drawMesh_ = std::make_shared<Mesh>();
+    filter->setSharedMesh(drawMesh_);
     auto* renderer = sceneObject()->getComponent<MeshRenderer>();
     if (!renderer) renderer = sceneObject()->addComponent<MeshRenderer>();
     renderer->setSharedMaterial(material_);
@@ -89,6 +94,13 @@ void SkeletonAnimation::LateUpdate() {
     const Color c(sc.r * lc.r * ac.r, sc.g * lc.g * ac.g, sc.b * lc.b * ac.b, sc.a * lc.a * ac.a);
     mesh_.colors.insert(mesh_.colors.end(), 4, c);
     mesh_.triangles.insert(mesh_.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  if (drawMesh_) {
+    drawMesh_->Clear();
+    drawMesh_->setVertices(mesh_.vertices);
+    drawMesh_->setUv(mesh_.uv);
+    drawMesh_->setColors(mesh_.colors);
+    drawMesh_->setTriangles(mesh_.triangles);
   }
 }
 

@@ -5,8 +5,9 @@
 // controller that steps the skeleton itself sets `pause`). After the frame's updates (or on
 // LateUpdate()) it builds the mesh: one quad per slot with a region attachment, in slot order,
 // corners in the object's local space (skeleton units), UVs of the attachment's region and the
-// colour skeleton × slot × attachment. A MeshRenderer on the object (added when missing) draws it
-// with a "Sprites/Default" material showing the skeleton's texture.
+// colour skeleton × slot × attachment. The mesh goes to the object's MeshFilter, and its
+// MeshRenderer (both added when missing) draws it with a "Sprites/Default" material showing the
+// skeleton's texture.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 namespace engine {
 
 class Material;
+class Mesh;
 
 struct SkeletonMesh {
   std::vector<Vector3> vertices;
@@ -67,6 +69,8 @@ class SkeletonAnimation : public Behaviour {
   // Builds the mesh from the current pose.
   void LateUpdate();
   const SkeletonMesh& mesh() const { return mesh_; }
+  // The drawn mesh (what the MeshFilter holds).
+  const std::shared_ptr<Mesh>& drawMesh() const { return drawMesh_; }
 
   void awake() override;
   void update() override;
@@ -83,6 +87,7 @@ class SkeletonAnimation : public Behaviour {
   float timeScale_ = 1;
   bool pause_ = false;
   SkeletonMesh mesh_;
+  std::shared_ptr<Mesh> drawMesh_;
 };
 
 }  // namespace engine
