@@ -58,6 +58,20 @@ function Map:Clear() end
 ---@return K[]
 function Map:Keys() end
 
+---@class AddSortingLayers : engine.Behaviour
+AddSortingLayers = {}
+
+---@class AdjustCamera : engine.Behaviour
+---@field type AdjustCamera.AdjustMode
+---@field _camera engine.Camera
+AdjustCamera = {}
+
+---@enum AdjustCamera.AdjustMode
+AdjustCamera.AdjustMode = {
+  Expand = 0,
+  Crop = 1,
+}
+
 ---@class AnimationRoot : engine.Behaviour
 AnimationRoot = {}
 
@@ -579,6 +593,52 @@ CameraChangeTimeEvent.CameraChangeMode = {
 CameraCoverNode = {}
 
 function CameraCoverNode:setCoverMaterial() end
+
+---@class CameraMergeRender : MonoSingleton_CameraMergeRender
+---@field inited boolean
+---@field parent engine.Transform
+---@field camera engine.Camera
+---@field idIndex integer
+---@field renderIndex integer
+---@field Instance CameraMergeRender (static, read-only)
+CameraMergeRender = {}
+
+function CameraMergeRender:Init() end
+
+---@param controller engine.Behaviour
+---@param size number
+---@param high boolean
+---@param pivotX number
+---@param pivotY number
+---@param offsetX number
+---@return integer
+function CameraMergeRender:Add(controller, size, high, pivotX, pivotY, offsetX) end
+
+---@param id integer
+function CameraMergeRender:Remove(id) end
+
+---@param id integer
+---@return any
+function CameraMergeRender:GetRender(id) end
+
+function CameraMergeRender:clear() end
+
+---@param id integer
+---@param time number
+function CameraMergeRender:AnimationUpdate(id, time) end
+
+---@class CameraMergeRender.renderData
+---@field rt engine.RenderTexture
+---@field id integer
+---@field offsetX number
+---@field offsetY number
+---@field tilingX number
+---@field tilingY number
+---@field scale number
+CameraMergeRender.renderData = {}
+
+---@return CameraMergeRender.renderData
+function CameraMergeRender.renderData.New() end
 
 ---@class CameraMoveEvent : VOvuvevuz.VOvuvevuzGlobalAction
 ---@field editorRevertMode VOvuvevuz.RevertMode
@@ -1650,6 +1710,78 @@ function LatticeScrollRect:SetTargetItemIndexWithCallback(index) end
 ---@param mapCount integer
 function LatticeScrollRect:SetContentWidthWithMapCount(mapCount) end
 
+---@class LiHui2Event : VOvuvevuz.VOvuvevuzGlobalAction
+---@field lihui LiHuiNode
+---@field instantiate engine.SceneObject
+---@field updateTime number
+LiHui2Event = {}
+
+function LiHui2Event:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function LiHui2Event:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function LiHui2Event:SetTime(time, deltaTime) end
+
+function LiHui2Event:End() end
+
+function LiHui2Event:Stop() end
+
+function LiHui2Event:ReverseTrigger() end
+
+function LiHui2Event:ReverseEnd() end
+
+---@class LiHuiEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field imgPaths List<string>
+---@field animationNames List<string>
+---@field animationNames_pos List<string>
+---@field tags List<string>
+---@field Ress List<string>
+---@field Anchor List<engine.Vector2>
+---@field Pivot List<engine.Vector2>
+---@field topColor engine.Color
+---@field bottomColor engine.Color
+LiHuiEvent = {}
+
+function LiHuiEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function LiHuiEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function LiHuiEvent:SetTime(time, deltaTime) end
+
+function LiHuiEvent:End() end
+
+function LiHuiEvent:Stop() end
+
+function LiHuiEvent:ReverseTrigger() end
+
+function LiHuiEvent:ReverseEnd() end
+
+---@class LiHuiNode : engine.Behaviour
+---@field types List<LiHuiNode.TargetType>
+---@field objs List<engine.SceneObject>
+---@field imgs List<engine.Texture>
+---@field spines List<engine.SceneObject>
+---@field propertys List<string>
+---@field textures List<engine.Texture>
+---@field animators List<string>
+LiHuiNode = {}
+
+---@enum LiHuiNode.TargetType
+LiHuiNode.TargetType = {
+  Image = 0,
+  Spine = 1,
+  MaterialImage = 2,
+  Replace = 3,
+}
+
 ---@class Line2DPoint
 ---@field pos engine.Vector3
 ---@field width number
@@ -1874,6 +2006,10 @@ MonoSingleton_AsyncTaskManager = {}
 ---@class MonoSingleton_AudioManager : VizudoBehaviour
 ---@field Instance AudioManager (static, read-only)
 MonoSingleton_AudioManager = {}
+
+---@class MonoSingleton_CameraMergeRender : VizudoBehaviour
+---@field Instance CameraMergeRender (static, read-only)
+MonoSingleton_CameraMergeRender = {}
 
 ---@class MonoSingleton_CoroutineManager : VizudoBehaviour
 ---@field Instance CoroutineManager (static, read-only)
@@ -2221,11 +2357,33 @@ PassUIEvent = {}
 ---@class PlatformMainThread : engine.Behaviour
 PlatformMainThread = {}
 
+---@class PlayVideoEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+PlayVideoEvent = {}
+
+function PlayVideoEvent:Trigger() end
+
+function PlayVideoEvent:Reverse() end
+
+function PlayVideoEvent:Stop() end
+
 ---@class PointerDownUpEvent : engine.Behaviour
 ---@field onPointerDown engine.UIEvent
 ---@field onPointerUp engine.UIEvent
 ---@field onPointerClick engine.UIEvent
 PointerDownUpEvent = {}
+
+---@class PopVerticalAdaptive : engine.Behaviour
+---@field text1 engine.Text
+---@field bg engine.Image
+---@field textMaxWidth integer
+---@field textMinWidth integer
+---@field offset engine.Vector2
+---@field bgOffset engine.Vector2
+PopVerticalAdaptive = {}
+
+---@param text string
+---@return engine.Vector2
+function PopVerticalAdaptive:SetText(text) end
 
 ---@class PopupWndButton : engine.Toggle
 ---@field off_image engine.Texture
@@ -2266,6 +2424,35 @@ PostProcessBase = {}
 function PostProcessBase:Close() end
 
 function PostProcessBase:Free() end
+
+---@class PostProcessEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field type PostProcessMgr.resultType
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+PostProcessEvent = {}
+
+function PostProcessEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function PostProcessEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function PostProcessEvent:SetTime(time, deltaTime) end
+
+function PostProcessEvent:End() end
+
+function PostProcessEvent:Stop() end
+
+function PostProcessEvent:ReverseTrigger() end
+
+function PostProcessEvent:ReverseEnd() end
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function PostProcessEvent:CacheState() end
 
 ---@class PostProcessMgr : MonoSingleton_PostProcessMgr
 ---@field supports boolean
@@ -2430,14 +2617,65 @@ function SceneAnimaCtrl:clear() end
 ---@field sceneStartPos engine.Vector3
 SceneFollowCamera = {}
 
+---@class SceneVisibleEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field visible boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+SceneVisibleEvent = {}
+
+function SceneVisibleEvent:Trigger() end
+
+function SceneVisibleEvent:Reverse() end
+
+function SceneVisibleEvent:Stop() end
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function SceneVisibleEvent:CacheState() end
+
 ---@class ScreenMask : engine.Behaviour
 ScreenMask = {}
+
+---@class ScreenShot : engine.Behaviour
+---@field tempImgPath string (static)
+---@field permanentImgPath string (static)
+ScreenShot = {}
+
+---@param transform engine.Transform
+---@param filePath string
+---@param callback fun(...)
+---@param beforecallback fun(...)
+function ScreenShot:CaptureScreen(transform, filePath, callback, beforecallback) end
+
+---@param rect engine.Rect
+---@param filePath string
+---@param callback fun(...)
+---@param beforecallback fun(...)
+function ScreenShot:CaptureScreen2(rect, filePath, callback, beforecallback) end
+
+---@param filePath string
+function ScreenShot.CleanScreenShotFile(filePath) end
 
 ---@enum ScrollDirection
 ScrollDirection = {
   Horizontal = 0,
   Vertical = 1,
 }
+
+---@class SetStageShadowTexture : engine.Behaviour
+---@field diffusetex engine.Texture
+SetStageShadowTexture = {}
+
+---@class ShaderZWriteOnEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field On boolean
+ShaderZWriteOnEvent = {}
+
+function ShaderZWriteOnEvent:Trigger() end
+
+function ShaderZWriteOnEvent:Reverse() end
+
+function ShaderZWriteOnEvent:Stop() end
 
 ---@class ShakeEvent : VOvuvevuz.VOvuvevuzActorAction
 ---@field angle number
@@ -2549,6 +2787,16 @@ function SkinSwitchControl:ChangeSkin(skinName) end
 ---@param slotPart string
 function SkinSwitchControl:ChangePart(slotName, slotPart) end
 
+---@class SkipTimeEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field toTime number
+SkipTimeEvent = {}
+
+function SkipTimeEvent:Trigger() end
+
+function SkipTimeEvent:Reverse() end
+
+function SkipTimeEvent:Stop() end
+
 ---@class SpanHelp : engine.Behaviour
 ---@field span engine.Graphic
 ---@field color engine.Color
@@ -2658,6 +2906,36 @@ function TextScroller:SetTextLine(text) end
 ---@field _textSpacing number
 TextSpacing = {}
 
+---@class TimeScaleEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field scale number
+---@field revertScale number
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+TimeScaleEvent = {}
+
+function TimeScaleEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function TimeScaleEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function TimeScaleEvent:SetTime(time, deltaTime) end
+
+function TimeScaleEvent:End() end
+
+function TimeScaleEvent:Stop() end
+
+function TimeScaleEvent:ReverseTrigger() end
+
+function TimeScaleEvent:ReverseEnd() end
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function TimeScaleEvent:CacheState() end
+
 ---@class TobidListenerManager
 TobidListenerManager = {}
 
@@ -2668,6 +2946,33 @@ TobidListenerManager = {}
 ---@field RewardAdOnClose fun(...) (static)
 ---@field RewardAdOnError fun(...) (static)
 TobidListenerManager.RewardVideoAdListener = {}
+
+---@class Trigger2DEvent : engine.Behaviour
+---@field colliderName string
+---@field index integer
+---@field m_onTriggerEnter2D Trigger2DEvent.TriggerEvent
+---@field m_onTriggerStay2D Trigger2DEvent.TriggerEvent
+---@field m_onTriggerExit2D Trigger2DEvent.TriggerEvent
+---@field onTriggerEnter2D Trigger2DEvent.TriggerEvent (read-only)
+---@field onTriggerStay2D Trigger2DEvent.TriggerEvent (read-only)
+---@field onTriggerExit2D Trigger2DEvent.TriggerEvent (read-only)
+Trigger2DEvent = {}
+
+---@class Trigger2DEvent.TriggerEvent
+---@field Count integer (read-only)
+Trigger2DEvent.TriggerEvent = {}
+
+---@param handler any
+function Trigger2DEvent.TriggerEvent:AddListener(handler) end
+
+---@param handler any
+function Trigger2DEvent.TriggerEvent:RemoveListener(handler) end
+
+---@param handler any
+function Trigger2DEvent.TriggerEvent:Add(handler) end
+
+---@param handler any
+function Trigger2DEvent.TriggerEvent:Remove(handler) end
 
 ---@class TweenRotation : engine.Behaviour
 ---@field rotateZ integer
@@ -2746,7 +3051,7 @@ UHudTextEntryCurves = {}
 function UHudTextEntryCurves:SetType(value) end
 
 ---@param txt string
----@param font any
+---@param font engine.Font
 ---@param size number
 ---@param numIndex integer
 ---@param basePosX number
@@ -2908,9 +3213,7 @@ function UINode:SetListenerValue(key, listener, value) end
 function UINode:GetListenerList(index) end
 
 ---@class UIPolygon : engine.Image
----@field points List<engine.Vector2>
----@field offset engine.Vector2
----@field polygon List<engine.Vector2> (read-only)
+---@field polygon engine.PolygonCollider2D (read-only)
 UIPolygon = {}
 
 ---@class UIZOrderForSiblingIndex : engine.Behaviour
@@ -3728,6 +4031,16 @@ VOvuvevuz.SetIntensityLight = {}
 
 ---@return List<VOvuvevuz.Helpers.RevertInfo>
 function VOvuvevuz.SetIntensityLight:CacheState() end
+
+---@class VOvuvevuz.SetIsInteractable : VOvuvevuz.UnlistedActorRecorder
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.SetIsInteractable = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.SetIsInteractable:CacheState() end
 
 ---@class VOvuvevuz.SetLightColour : VOvuvevuz.UnlistedActorRecorder
 ---@field editorRevertMode VOvuvevuz.RevertMode
