@@ -208,7 +208,7 @@ def main():
     for name, facing in (("knight", 1), ("mage", 1), ("goblin", -1), ("brute", -1)):
         character_skeleton(os.path.join(out, name + ".skeleton"), name, facing)
     still = {"duration": 1, "bones": {}}
-    picture_skeleton(os.path.join(out, "field.skeleton"), "field", 320, 180, 0.14, still)
+    picture_skeleton(os.path.join(out, "field.skeleton"), "field", 320, 180, 0.2, still)
     picture_skeleton(os.path.join(out, "arena.skeleton"), "arena", 320, 180, 0.14,
                      {"duration": 4, "bones": {"picture": {"scale": [[0, 1, 1], [2, 1.04, 1.04], [4, 1, 1]]}}})
     # The portrait is shown on the HUD; the scripts take its page as a texture.

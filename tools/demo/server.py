@@ -77,7 +77,7 @@ class Handler(BaseHTTPRequestHandler):
         except (KeyError, ValueError, IndexError):
             self.reply(400, {"error": "winner, turns and damage are needed"})
             return
-        score = damage * 2 + max(0, 10 - turns) * 50 if winner == "Friend" else damage // 2
+        score = damage + max(0, 10 - turns) * 20 if winner == "Friend" else damage // 2
         with self.lock:
             self.results.append({"name": "You", "score": score})
             rank = 1 + sum(1 for r in LEADERS if r["score"] > score)

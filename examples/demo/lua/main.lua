@@ -278,6 +278,8 @@ local function onAnimationStage(transform)
   return false
 end
 
+local scenery = battle.transform:Find("Build").sceneObject
+
 local skills = {
   Starfall = { cutscenes = { "starfall_charge", "starfall_strike" } },
   Strike = { cutscenes = { "strike" } },
@@ -310,7 +312,13 @@ local function playSkill(attacker, skillName, targets, damage, onDone)
     say("%s casts %s on %s (%d cutscenes)", attacker.name, skillName, table.concat(names, " and "), #prefabs)
   end
   root.PlayStart = function(i)
-    local stage = onAnimationStage(mainCamera.transform) and "animation" or "battle"
+    local animation = onAnimationStage(mainCamera.transform)
+    local stage = animation and "animation" or "battle"
+    -- The animation stage is a world of its own: the battle's scenery and bystanders step out.
+    scenery:SetActive(not animation)
+    for _, u in ipairs(units) do
+      if u.hp > 0 and not onAnimationStage(u.player.transform) then u.player:SetActive(not animation) end
+    end
     say("cutscene %d/%d '%s' plays on the %s stage", i + 1, #prefabs, skill.cutscenes[i + 1], stage)
   end
   root.AnimationFinish = function()
@@ -333,6 +341,9 @@ end
 local function openResults(title, rewards, rows, rank)
   local screen = load("ui/results.json"):Instantiate()
   screen.transform:SetParent(hudObject.transform, false)
+  local rect = screen:GetComponent("engine.RectTransform")
+  rect.sizeDelta = V2(W, H)
+  rect.anchoredPosition = V2(0, 0)
   screen.transform:Find("Title").sceneObject:GetComponent("engine.Text").text = title
   screen.transform:Find("Rewards").sceneObject:GetComponent("engine.Text").text = rewards
   local group = screen:GetComponent("engine.CanvasGroup")
