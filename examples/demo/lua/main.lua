@@ -375,9 +375,10 @@ local function openResults(title, rewards, rows, rank)
   local recycled = 0
   local function layout()
     local first = math.max(0, math.floor(content.anchoredPosition.y / rowHeight))
-    for i, cell in ipairs(cells) do
-      local index = first + i - 1
-      if index < #rows and cell.index ~= index then
+    for index = first, math.min(first + cellCount, #rows) - 1 do
+      -- Row n always lands in cell n mod count: a row scrolled out hands its cell to the one coming in.
+      local cell = cells[index % cellCount + 1]
+      if cell.index ~= index then
         if cell.index >= 0 then recycled = recycled + 1 end
         cell.index = index
         grid:UpdateCellPosition(cell.object, index)
