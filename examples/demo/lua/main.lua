@@ -35,13 +35,14 @@ local function quit(code, why)
   engine.Application.Quit(code)
 end
 
-local function after(seconds, fn)
+local function after(seconds, fn, name)
   local t = TimerInfo.New(seconds, function() fn() end, nil)
   t.RealTime = false
+  t.EventName = name or "demo timer"
   t:Start()
   return t
 end
-after(WATCHDOG, function() quit(4, "timed out after " .. WATCHDOG .. " s of game time") end)
+after(WATCHDOG, function() quit(4, "timed out after " .. WATCHDOG .. " s of game time") end, "watchdog")
 
 -- ---------------------------------------------------------------------------------------------
 -- The stage
@@ -476,11 +477,11 @@ local function endTurn()
     say("victory after %d turns, %d damage dealt", turn, totalDamage)
     audio:StopBgm("BGM_1", false, 0.5)
     playSound("fanfare")
-    after(0.8, uploadResult)
+    after(0.8, uploadResult, "upload the result")
   elseif #living(CampE.Friend) == 0 then
     quit(5, "the friends lost")
   else
-    after(0.6, nextTurn)
+    after(0.6, nextTurn, "next turn")
   end
 end
 
@@ -496,4 +497,4 @@ nextTurn = function()
   playSkill(attacker, step.skill, targets, step.damage, endTurn)
 end
 
-after(1.0, nextTurn)
+after(1.0, nextTurn, "first turn")
