@@ -163,7 +163,7 @@ local function showNumber(u, amount, crit)
   holder.transform:SetParent(numbersLayer, false)
   holder.transform.anchoredPosition = screenPoint(u.player.transform:Find("center"))
   local entry = holder.transform:Find("Entry").sceneObject:GetComponent("UHudTextEntryCurves")
-  entry:SetCurveKayframe(1, 0.9, 90)
+  entry:SetCurveKayframe(1, 0.9, 60)
   entry.onDelete = function() engine.Object.Destroy(holder) end
   digitLabel:SetActive(true)
   entry:SetCustomText(tostring(amount), nil, crit and 1.4 or 1, 0, 0, 0, nil, nil, digitLabel)
@@ -317,8 +317,13 @@ local function playSkill(attacker, skillName, targets, damage, onDone)
     local stage = animation and "animation" or "battle"
     -- The animation stage is a world of its own: the battle's scenery and bystanders step out.
     scenery:SetActive(not animation)
+    local stageRoot = CutSceneUtility.GetAnimationRoot()
+    if stageRoot then stageRoot.transform:Find("Backdrop").sceneObject:SetActive(animation) end
     for _, u in ipairs(units) do
-      if u.hp > 0 and not onAnimationStage(u.player.transform) then u.player:SetActive(not animation) end
+      if u.hp > 0 and not onAnimationStage(u.player.transform) then
+        u.player:SetActive(not animation)
+        if u.head.head then u.head.head:SetActive(not animation) end
+      end
     end
     say("cutscene %d/%d '%s' plays on the %s stage", i + 1, #prefabs, skill.cutscenes[i + 1], stage)
   end
