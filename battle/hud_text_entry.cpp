@@ -9,8 +9,8 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
-#include "ui/screen_space.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -220,8 +220,9 @@ void UHudTextEntryCurves::keepOnScreen() {
   if (!LayoutRoot || !textParent) return;
   auto* root = dynamic_cast<engine::RectTransform*>(LayoutRoot->transform());
   Vector2 right, left;
-  if (!orvel::ScreenSpace::ScreenPointToLocalPointInRectangle(root, mRightScreenBorder_, hudCamera.get(), right)) return;
-  if (!orvel::ScreenSpace::ScreenPointToLocalPointInRectangle(root, mLeftScreenBorder_, hudCamera.get(), left)) return;
+  using engine::RectTransformUtility::ScreenPointToLocalPointInRectangle;
+  if (!ScreenPointToLocalPointInRectangle(root, mRightScreenBorder_, hudCamera.get(), right)) return;
+  if (!ScreenPointToLocalPointInRectangle(root, mLeftScreenBorder_, hudCamera.get(), left)) return;
   Vector2 p = textParent->anchoredPosition();
   if (right.x < p.x + mTextWidthHalf_) {
     p.x = right.x - 1.5f * mTextWidthHalf_;

@@ -6,8 +6,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
-#include "ui/screen_space.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -45,11 +45,10 @@ void UUIFollowTarget::place() {
   }
   const Vector3 p = justCreateFollow ? targetPos_ : target->position();
   if (ui && canvas) {
-    const Vector3 screen = orvel::ScreenSpace::WorldToScreenPoint(targetCamera.get(), p);
+    const Vector2 screen = engine::RectTransformUtility::WorldToScreenPoint(targetCamera.get(), p);
     Vector2 local;
     auto* canvasRect = dynamic_cast<engine::RectTransform*>(canvas->transform());
-    if (orvel::ScreenSpace::ScreenPointToLocalPointInRectangle(canvasRect, Vector2(screen.x, screen.y),
-                                                               uiCamera.get(), local)) {
+    if (engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(canvasRect, screen, uiCamera.get(), local)) {
       if (!rect_) rect_ = dynamic_cast<engine::RectTransform*>(ui.get());
       if (rect_) rect_->setAnchoredPosition(local);
     }

@@ -1,7 +1,7 @@
 // One 1280x720 frame on this machine's GL (Mesa's software rasteriser when headless): 200 sprites,
 // a UI of images and a text label, and one post effect (the colour inversion), against the
 // simplest baseline, a frame whose only camera clears the screen. Items per second are frames
-// per second.
+// per second (wall clock: the rasteriser runs on its own threads).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,7 +54,7 @@ void BM_FrameClearOnly(benchmark::State& state) {
   camera(world);
   frames(state, world);
 }
-BENCHMARK(BM_FrameClearOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FrameSpritesUiAndEffect(benchmark::State& state) {
   if (!ready(state)) return;
@@ -90,6 +90,6 @@ void BM_FrameSpritesUiAndEffect(benchmark::State& state) {
   cam->sceneObject()->addComponent<orvel::InversePP>();
   frames(state, world);
 }
-BENCHMARK(BM_FrameSpritesUiAndEffect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSpritesUiAndEffect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/graphics.h"
+#include "engine/ui/input.h"
 #include "host/native_core_engine.h"
 #include "host/orvel_engine.h"
 #include "player/modules.h"
@@ -33,7 +34,7 @@ const char* const kUsage =
     "usage: orvel-player [--content DIR] [--scene PATH] [--frames N | --seconds S] [--dt SECONDS]\n"
     "                    [--realtime] [--platform win|macOS|iOS|android] [--screen WxH]\n"
     "                    [--capture DIR [--every N]] [--audio-out FILE.wav] [--trace FILE.json] [--quiet]\n"
-    "                    [--java CLASSPATH]\n"
+    "                    [--java CLASSPATH] [--pointer FILE]\n"
     "\n"
     "Plays a content folder headless. DIR becomes the working directory, so the scripts' read-only\n"
     "path \"./\" is the content folder. The first scene (default scenes/first.json) carries the\n"
@@ -55,6 +56,9 @@ const char* const kUsage =
     "  --quiet            only warnings and errors on stderr\n"
     "  --java CLASSPATH   start an embedded Java VM with this class path (':'-separated) for the\n"
     "                     phone SDK bridges; without it they are the empty desktop variants\n"
+    "  --pointer FILE     play a pointer stream (relative to the content folder): one sample a line,\n"
+    "                     TIME FINGER began|moved|stationary|ended|canceled X Y, or\n"
+    "                     TIME -1 scroll X Y DX DY; TIME in seconds, finger -1 the mouse\n"
     "  --help             this text\n"
     "\n"
     "Exit code: the code given to engine.Application.Quit, else 0; 1 when the boot failed or a\n"
@@ -74,6 +78,7 @@ struct Options {
   int every = 1;
   std::optional<std::filesystem::path> audioOut;
   std::optional<std::filesystem::path> trace;
+  std::optional<std::filesystem::path> pointer;
   bool quiet = false;
   std::optional<std::string> javaClassPath;
 };
@@ -137,6 +142,8 @@ Options parse(int argc, char** argv) {
       o.trace = next();
     } else if (a == "--java") {
       o.javaClassPath = next();
+    } else if (a == "--pointer") {
+      o.pointer = next();
     } else if (a == "--quiet") {
       o.quiet = true;
     } else {
@@ -231,6 +238,14 @@ int main(int argc, char** argv) {
     if (!loaded) {
       std::fprintf(stderr, "orvel-player: %s\n", loaded.error.c_str());
       return 1;
+    }
+
+    if (options.pointer) {
+      std::string error;
+      if (!engine::Input::LoadStream(*options.pointer, &error)) {
+        std::fprintf(stderr, "orvel-player: --pointer: %s\n", error.c_str());
+        return 1;
+      }
     }
 
     // Captures show the screen even in frames no camera draws.

@@ -8,6 +8,7 @@
 #include "cutscene/runtime/curve_types.h"
 #include "cutscene/items/register_shake_event.h"
 #include "cutscene/runtime/register_types.h"
+#include "cutscene/runtime/stock_register.h"
 #include "cutscene/stage/register_types.h"
 #include "ui/register_look_at.h"
 #include "engine/anim/anim_types.h"
@@ -60,12 +61,14 @@ void registerModules() {
   registry.addModule("cutscene.items.shake_event", &orvel::registerShakeEventTypes);
   registry.addModule("engine.ui.canvas_scaler", &engine::registerCanvasScalerTypes);
   registry.addModule("ui.layout", &orvel::registerLayoutTypes);
+  registry.addModule("render.color_contrast", &orvel::registerColorContrastTypes);
   registry.addModule("ui.look_at", &orvel::registerLookAtTypes);
   registry.addModule("cutscene.stage", &orvel::registerCutsceneStageTypes);
   registry.addModule("battle.root", &orvel::registerBattleRootTypes);
   registry.addModule("cutscene.items.camera_fade", &orvel::registerCameraFadeItemTypes);
   registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
   registry.addModule("platform", &orvel::registerPlatformTypes);
+  registry.addModule("cutscene.stock", &orvel::registerStockItemTypes);
 }
 
 }  // namespace orvel::player

@@ -2,6 +2,7 @@
 
 #include "engine/meta/builder.h"
 #include "host/register_types.h"
+#include "render/color_contrast.h"
 #include "render/material_helpers.h"
 #include "render/post_process.h"
 #include "render/shaders.h"
@@ -167,6 +168,17 @@ void registerRenderServiceTypes(engine::meta::Registry& r) {
   registerRenderShaders();
   registerPostProcess(r);
   registerHelpers(r);
+}
+
+void registerColorContrastTypes(engine::meta::Registry& r) {
+  ClassBuilder<ColorContrast, UIEffectShow>(r, "ColorContrast")
+      .field("time", &ColorContrast::time)
+      .field("ease", &ColorContrast::ease)
+      .field("downValue", &ColorContrast::downValue)
+      .method("OnDown", &ColorContrast::OnDown)
+      .method("OnUp", &ColorContrast::OnUp)
+      .method("SetShowState", &ColorContrast::SetShowState, {arg("isShow")})
+      .component();
 }
 
 }  // namespace orvel

@@ -138,6 +138,19 @@ void main() {
 }
 )";
 
+// UI graphics that grey out (_ShowGray 1) and darken while pressed (_Rate).
+const char* const kUiGray = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _ShowGray;
+uniform float _Rate;
+void main() {
+  vec4 c = texture(_MainTex, v_uv) * _Color * v_color;
+  float gray = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+  fragColor = vec4(mix(c.rgb, vec3(gray), clamp(_ShowGray, 0.0, 1.0)) * (1.0 - _Rate), c.a);
+}
+)";
+
 const char* const kSpriteMirror = R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
@@ -191,6 +204,10 @@ void registerRenderShaders() {
   Shader::Register("Particles/Alpha Blended",
                    {P::color("_TintColor", engine::Color(0.5f, 0.5f, 0.5f, 0.5f)), P::texture("_MainTex")},
                    Transparent, spritePass(kParticlesAlpha));
+  Shader::Register("UI/Gray",
+                   {P::texture("_MainTex"), P::color("_Color", white), P::floating("_ShowGray", 0),
+                    P::range("_Rate", 0)},
+                   Transparent, spritePass(kUiGray));
   // Both outline implementations draw what their owners put on this layer.
   if (engine::Layers::NameToLayer("PostEffect") < 0 && engine::Layers::LayerToName(11).empty()) {
     engine::Layers::Define(11, "PostEffect");

@@ -23,6 +23,8 @@ int32_t wrapAdd(int32_t a, int64_t b) {
 
 // How many firings an overdue amount holds. An interval of zero (a "next frame" timer) or a
 // ratio out of range would make the count meaningless: such a timer fires once per update.
+constexpr int64_t kMaxCallbacksPerUpdate = 100000;
+
 int64_t dueCount(double overdue, double interval) {
   if (!(interval > 0)) return 1;
   const double ratio = overdue / interval;
@@ -157,7 +159,9 @@ void DTimer::StartTimer(const std::shared_ptr<TimerInfo>& timer) {
     return;
   }
   timer->LastTime = timer->clockNow();
-  timer->index = timerIndex++;
+  timer->index = timerIndex;
+  // Scripts can set the counter; past the largest int it wraps instead of overflowing.
+  timerIndex = static_cast<int32_t>(static_cast<uint32_t>(timerIndex) + 1u);
   timer->membership_.owner = this;
   _timerList.push_back(timer);
 }
@@ -236,6 +240,9 @@ void DTimer::fire(TimerInfo& timer, const std::shared_ptr<TimerInfo>& holder) {
   int64_t due = dueCount(overdue, timer.Interval);
   const bool endless = timer.MaxRepeatNum == -1;
   if (!endless && timer.RepeatNum + due > timer.MaxRepeatNum) due = int64_t{timer.MaxRepeatNum} - timer.RepeatNum;
+  // One callback per firing, but a bounded number per update: a tiny interval or a huge speed
+  // would otherwise ask for billions in one frame. The rest stay due and come in later frames.
+  if (!timer.CombMode && due > kMaxCallbacksPerUpdate) due = kMaxCallbacksPerUpdate;
 
   if (timer.CombMode) {
     timer.RepeatNum = wrapAdd(timer.RepeatNum, due);

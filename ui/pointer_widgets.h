@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_mesh.h"
 
 namespace orvel {
 
@@ -63,12 +64,16 @@ class PopupWndButton : public engine::Toggle {
 };
 
 // A graphic that draws nothing but takes raycasts over its whole rect.
-class JustRaycast : public engine::Graphic {};
+class JustRaycast : public engine::Graphic, public engine::IMeshSource {
+ public:
+  void PopulateMesh(engine::UIMesh& mesh) override { mesh.Clear(); }
+};
 
 // An invisible hit area shaped by a polygon: a raycast hits only inside it. The polygon's points
 // are in the object's local space (the space of its rect), moved by `offset`.
-class UIPolygon : public engine::Image, public engine::ICanvasRaycastFilter {
+class UIPolygon : public engine::Image, public engine::ICanvasRaycastFilter, public engine::IMeshSource {
  public:
+  void PopulateMesh(engine::UIMesh& mesh) override { mesh.Clear(); }
   std::vector<engine::Vector2> points;
   engine::Vector2 offset;
 
@@ -85,10 +90,10 @@ class Hole : public engine::Mask {
 };
 
 // An image drawn only where the mask it sits in does not show.
-class HoleImage : public engine::Image {
+class HoleImage : public engine::Image, public engine::IMaterialModifier {
  public:
   // The material it draws with: a stencil variant of its base material inside a mask.
-  std::shared_ptr<engine::Material> GetModifiedMaterial(const std::shared_ptr<engine::Material>& baseMaterial);
+  std::shared_ptr<engine::Material> GetModifiedMaterial(const std::shared_ptr<engine::Material>& baseMaterial) override;
   // Depth of the masks above, refreshed on the next GetModifiedMaterial.
   void SetMaterialDirty() { depthDirty_ = true; }
   int stencilDepth() const { return stencilDepth_; }

@@ -3,6 +3,7 @@
 #include "engine/ui/selectable.h"
 #include "ui/multi_object_toggle.h"
 
+#include "engine/anim/animator.h"
 #include "engine/meta/builder.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"

@@ -9,6 +9,7 @@
 #include "ui/pointer_widgets.h"
 #include "ui/scroll_views.h"
 #include "ui/shape_widgets.h"
+#include "ui/text_widgets.h"
 
 namespace orvel {
 
@@ -287,6 +288,62 @@ void registerShapes(engine::meta::Registry& r) {
       .component();
 }
 
+void registerText(engine::meta::Registry& r) {
+  ClassBuilder<RichText, engine::Text>(r, "RichText").component();
+  ClassBuilder<TextScroller, engine::Behaviour>(r, "TextScroller")
+      .field("deltaLength", &TextScroller::deltaLength)
+      .field("scrollSpeed", &TextScroller::scrollSpeed)
+      .field("text1", &TextScroller::text1)
+      .field("text2", &TextScroller::text2)
+      .field("needScroll", &TextScroller::needScroll)
+      .field("textLength", &TextScroller::textLength)
+      .method("SetText", &TextScroller::SetText, {arg("text")})
+      .method("SetTextLine", &TextScroller::SetTextLine, {arg("text")})
+      .component();
+  ClassBuilder<TextHorizonScroller, TextScroller>(r, "TextHorizonScroller")
+      .field("isRich", &TextHorizonScroller::isRich)
+      .method("SetText", &TextHorizonScroller::SetText, {arg("text")})
+      .component();
+  ClassBuilder<TextLength, engine::Behaviour>(r, "TextLength")
+      .method("CalculateLengthOfText", &TextLength::CalculateLengthOfText)
+      .method("CalculateTextEndX", &TextLength::CalculateTextEndX)
+      .component();
+  ClassBuilder<BeyondBoxEllipsis, engine::Behaviour>(r, "BeyondBoxEllipsis")
+      .method("SetTextWithEllipsis", &BeyondBoxEllipsis::SetTextWithEllipsis, {arg("value")})
+      .component();
+  ClassBuilder<FontJump, engine::Behaviour>(r, "FontJump")
+      .field("text", &FontJump::text)
+      .field("type", &FontJump::type)
+      .method("Anim", &FontJump::Anim, {arg("num")})
+      .method("IncreaseAnim", &FontJump::IncreaseAnim, {arg("currValue"), arg("targetValue")})
+      .component();
+  using F = FontResMgr;
+  // The rich-text label's overloads come first: a plain label does not match them.
+  ClassBuilder<F>(r, "FontResMgr")
+      .staticMethod("GetWidth", static_cast<float (*)(RichText*, const std::string&)>(&F::GetWidth),
+                    {arg("text"), arg("str")})
+      .staticMethod("GetWidth", static_cast<float (*)(engine::Text*, const std::string&)>(&F::GetWidth),
+                    {arg("text"), arg("str")})
+      .staticMethod("GetHeight", static_cast<float (*)(RichText*, const std::string&, float)>(&F::GetHeight),
+                    {arg("text"), arg("str"), arg("maxWidth")})
+      .staticMethod("GetHeight", static_cast<float (*)(engine::Text*, const std::string&, float)>(&F::GetHeight),
+                    {arg("text"), arg("str"), arg("maxWidth")})
+      .staticMethod("GetSubStringIndex", &F::GetSubStringIndex, {arg("text"), arg("str"), arg("maxWidth")})
+      .staticMethod("GetSubString", &F::GetSubString, {arg("text"), arg("str"), arg("maxWidth")});
+  ClassBuilder<TextSpacing, engine::Behaviour>(r, "TextSpacing")
+      .field("_textSpacing", &TextSpacing::_textSpacing)
+      .component();
+  ClassBuilder<NonBreakingSpaceTextComponent, engine::Behaviour>(r, "NonBreakingSpaceTextComponent")
+      .field("mytext", &NonBreakingSpaceTextComponent::mytext)
+      .staticField("no_breaking_space", &NonBreakingSpaceTextComponent::no_breaking_space)
+      .method("SetMyText", &NonBreakingSpaceTextComponent::SetMyText)
+      .component();
+  ClassBuilder<SpanHelp, engine::Behaviour>(r, "SpanHelp")
+      .field("span", &SpanHelp::span)
+      .field("color", &SpanHelp::color)
+      .component();
+}
+
 }  // namespace
 
 void registerWidgetTypes(engine::meta::Registry& r) {
@@ -295,6 +352,7 @@ void registerWidgetTypes(engine::meta::Registry& r) {
   registerPointer(r);
   registerScroll(r);
   registerShapes(r);
+  registerText(r);
 }
 
 }  // namespace orvel

@@ -6,12 +6,15 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
+namespace engine {
+class Animator;
+}
+
 class SceneAnimaCtrl : public engine::Behaviour {
  public:
-  // State-machine animators, driven through their reflected SetTrigger(name).
-  engine::Ref<engine::Component> curtainAnimator;
-  engine::Ref<engine::Component> sceneObjAnimator;
-  engine::Ref<engine::Component> cameraAnimator;
+  engine::Ref<engine::Animator> curtainAnimator;
+  engine::Ref<engine::Animator> sceneObjAnimator;
+  engine::Ref<engine::Animator> cameraAnimator;
   std::function<void()> gameLogicRun;
 
   void BeginAnimation();
@@ -19,7 +22,4 @@ class SceneAnimaCtrl : public engine::Behaviour {
   void CurtainBegine();
   void GameBegine();
   void clear();
-
-  // Sets trigger `name` on an animator; false (and a log line) when it has no SetTrigger.
-  static bool SetTrigger(engine::Component* animator, const char* name);
 };

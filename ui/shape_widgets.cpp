@@ -106,7 +106,7 @@ void RadarChart::InitHandlers() {
   }
 }
 
-void RadarChart::PopulateMesh(UIMesh& m) const {
+void RadarChart::PopulateMesh(UIMesh& m) {
   m.vertices.clear();
   m.indices.clear();
   for (const auto& ref : _handlers) {

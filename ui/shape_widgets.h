@@ -13,6 +13,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_mesh.h"
 
 namespace engine {
 class MeshRenderer;
@@ -21,16 +22,8 @@ class RectTransform;
 
 namespace orvel {
 
-// A UI mesh: vertices with colour and texture coordinate, and triangle indices.
-struct UIVertex {
-  engine::Vector3 position;
-  engine::Color32 color;
-  engine::Vector2 uv0;
-};
-struct UIMesh {
-  std::vector<UIVertex> vertices;
-  std::vector<int> indices;
-};
+using engine::UIMesh;
+using engine::UIVertex;
 
 class RadarChartHandler : public engine::Behaviour {
  public:
@@ -48,7 +41,7 @@ class RadarChartHandler : public engine::Behaviour {
   engine::Ref<engine::RectTransform> rect_;
 };
 
-class RadarChart : public engine::Image {
+class RadarChart : public engine::Image, public engine::IMeshSource {
  public:
   int _pointCount = 0;
   std::vector<engine::Ref<engine::RectTransform>> _points;
@@ -62,7 +55,7 @@ class RadarChart : public engine::Image {
   void InitPoint();
   void InitHandlers();
   // The chart's mesh: a fan over the handlers' places (rebuilt every frame).
-  void PopulateMesh(UIMesh& mesh) const;
+  void PopulateMesh(UIMesh& mesh) override;
   const UIMesh& mesh() const { return mesh_; }
   void lateUpdate() override;
 

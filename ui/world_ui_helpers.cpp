@@ -4,8 +4,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
-#include "ui/screen_space.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -25,12 +25,11 @@ void PosConvertHelper::StartTrace() {
   }
   if (!target) return;
   cachedPos = target->position();
-  const Vector3 screen = orvel::ScreenSpace::WorldToScreenPoint(targetCamera.get(), *cachedPos);
+  const Vector2 screen = engine::RectTransformUtility::WorldToScreenPoint(targetCamera.get(), *cachedPos);
   auto* canvasRect = dynamic_cast<engine::RectTransform*>(canvas->transform());
-  const auto* canvasCamera = dynamic_cast<const engine::Camera*>(canvas->worldCamera());
   Vector2 local;
-  if (!orvel::ScreenSpace::ScreenPointToLocalPointInRectangle(canvasRect, Vector2(screen.x, screen.y), canvasCamera,
-                                                              local)) {
+  if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(canvasRect, screen, canvas->worldCamera(),
+                                                                       local)) {
     return;
   }
   transform()->setLocalPosition(Vector3(local.x + offset.x, local.y + offset.y, 0));

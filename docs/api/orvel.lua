@@ -349,6 +349,143 @@ function BezierCurve:Free() end
 ---@return engine.Vector3
 function BezierCurve:GetWorldPositionOnPlane(screenPosition, z) end
 
+---@class BuglyManager
+BuglyManager = {}
+
+---@param BuglyAppID string
+function BuglyManager.InitBugly(BuglyAppID) end
+
+---@param userId string
+function BuglyManager.SetUserId(userId) end
+
+---@class CSJAdManager : engine.Behaviour
+---@field callbackOnMainThread boolean (static)
+---@field mNowPlayAgainCount integer (static)
+---@field mNextPlayAgainCount integer (static)
+---@field onLoadSuccess fun(...) (static)
+---@field NativeAdDislikeCancel fun(...) (static)
+---@field NativeAdDislikeShow fun(...) (static)
+---@field NativeAdDislikeSelect fun(...) (static)
+---@field SplashAdRenderFail fun(...) (static)
+---@field SplashAdOnAdShow fun(...) (static)
+---@field SplashAdOnAdClicked fun(...) (static)
+---@field SplashAdOnAdClose fun(...) (static)
+---@field SplashAdLoadError fun(...) (static)
+---@field RewardAdLoadFinish fun(...) (static)
+---@field ExpressRewardAdLoadFinish fun(...) (static)
+---@field ExpressRewardAdLoadError fun(...) (static)
+---@field RewardAdVerifyReward fun(...) (static)
+---@field MultipleRewardAdVerifyReward fun(...) (static)
+---@field RewardAdOnClose fun(...) (static)
+---@field RewardAdOnError fun(...) (static)
+---@field FullScreenVideoLoadOnError fun(...) (static)
+---@field FullScreenVideoLoadOnSuccess fun(...) (static)
+---@field FullScreenVideoOnClose fun(...) (static)
+---@field FullScreenVideoOnError fun(...) (static)
+---@field ExpressAdOnClick fun(...) (static)
+---@field ExpressAdRenderError fun(...) (static)
+---@field ExpressAdClose fun(...) (static)
+---@field ExpressDislikeOnCancel fun(...) (static)
+---@field ExpressDislikeOnSelect fun(...) (static)
+---@field screenOrientation integer
+---@field mSplashExpressWidthDp integer
+---@field mSplashExpressHeightDp integer
+---@field splashClickByDownloadBar boolean
+---@field showDownloadConfirmDialog boolean
+CSJAdManager = {}
+
+---@param ios_appid string
+function CSJAdManager:InitSdk(ios_appid) end
+
+---@param SlotID string
+---@param SplashTime integer
+function CSJAdManager:LoadSplashAd(SlotID, SplashTime) end
+
+---@param SlotID string
+---@param width integer
+---@param height integer
+---@param NativeAdType integer
+function CSJAdManager:LoadNativeAdBannerOrIntersititialAd(SlotID, width, height, NativeAdType) end
+
+---@param width integer
+---@param height integer
+---@param NativeAdType integer
+function CSJAdManager:ShowNativeBannerAdOrIntersititialAd(width, height, NativeAdType) end
+
+---@param slotID string
+---@param userId string
+---@param extraInfo string
+---@param OrientationType integer
+---@param width integer
+---@param height integer
+function CSJAdManager:LoadRewardAd(slotID, userId, extraInfo, OrientationType, width, height) end
+
+---@param slotID string
+---@param userId string
+---@param extraInfo string
+---@param OrientationType integer
+---@param width integer
+---@param height integer
+function CSJAdManager:LoadExpressRewardAd(slotID, userId, extraInfo, OrientationType, width, height) end
+
+function CSJAdManager:ShowRewardAd() end
+
+function CSJAdManager:ShowExpressRewardAd() end
+
+---@param slotID string
+---@param OrientationType integer
+---@param width integer
+---@param height integer
+function CSJAdManager:LoadFullScreenVideoAd(slotID, OrientationType, width, height) end
+
+---@param slotID string
+function CSJAdManager:LoadExpressFullScreenVideoAd(slotID) end
+
+function CSJAdManager:ShowFullScreenVideoAd() end
+
+function CSJAdManager:ShowExpressFullScreenVideoAd() end
+
+---@param slotID string
+---@param OrientationType integer
+---@param width integer
+---@param height integer
+---@param intervalTime integer
+function CSJAdManager:LoadExpressBannerAd(slotID, OrientationType, width, height, intervalTime) end
+
+---@param intervalTime integer
+---@param x number
+---@param y number
+function CSJAdManager:ShowExpressBannerAd(intervalTime, x, y) end
+
+---@param slotID string
+---@param width integer
+---@param height integer
+function CSJAdManager:LoadExpressInterstitialAd(slotID, width, height) end
+
+---@param x number
+---@param y number
+function CSJAdManager:ShowExpressInterstitialAd(x, y) end
+
+---@param slotID string
+---@param width integer
+---@param height integer
+---@param AdCount integer
+function CSJAdManager:LoadExpressFeedAd(slotID, width, height, AdCount) end
+
+---@param x number
+---@param y number
+function CSJAdManager:ShowExpressFeedAd(x, y) end
+
+function CSJAdManager:DisposeAds() end
+
+function CSJAdManager.ClearAction() end
+
+---@return integer
+function CSJAdManager:getScreenOrientationConfig() end
+
+---@param orientationType integer
+function CSJAdManager:setScreenOrientationConfig(orientationType) end
+
 ---@class CameraChangeEvent : VOvuvevuz.VOvuvevuzGlobalEvent
 ---@field editorRevertMode VOvuvevuz.RevertMode
 ---@field runtimeRevertMode VOvuvevuz.RevertMode
@@ -577,6 +714,22 @@ ClickLongPressListener.Gesture = {
 ---@field Instance CoroutineManager (static, read-only)
 CoroutineManager = {}
 
+---@class CurvePosUpdate : engine.Behaviour
+---@field QOffset engine.Vector3
+---@field Dist number
+---@field vPos engine.Vector3
+---@field olpPos engine.Vector3
+---@field offsetValue number
+---@field mt any
+CurvePosUpdate = {}
+
+---@param x number
+---@param y number
+---@param z number
+function CurvePosUpdate:SetPosition(x, y, z) end
+
+function CurvePosUpdate:DoUpdate() end
+
 ---@class CurveScrollRect : engine.ScrollRect
 ---@field m_ScaleCurveRate number
 ---@field m_DeltaXCurveRate number
@@ -615,6 +768,7 @@ function CustomEvent:Trigger() end
 
 ---@class CutSceneAnimationPlay : CutScenePlay
 ---@field currCutScene VOvuvevuz.Cutscene
+---@field playEnd fun(...)
 ---@field AttackNum integer
 ---@field AttackedNum integer
 ---@field attackedPos List<CutSceneAnimationPlay.AttackedPosData>
@@ -709,6 +863,7 @@ CutSceneData.CutSceneCamp = {
 
 ---@class CutSceneEndPlay : CutScenePlay
 ---@field currCutScene VOvuvevuz.Cutscene
+---@field playEnd fun(...)
 CutSceneEndPlay = {}
 
 ---@param isRunTime boolean
@@ -740,6 +895,7 @@ function CutSceneEndPlay:ReSetDuration(duration) end
 
 ---@class CutScenePlay : engine.Behaviour
 ---@field currCutScene VOvuvevuz.Cutscene
+---@field playEnd fun(...)
 CutScenePlay = {}
 
 ---@param isRunTime boolean
@@ -771,6 +927,7 @@ function CutScenePlay:ReSetDuration(duration) end
 
 ---@class CutSceneStartPlay : CutScenePlay
 ---@field currCutScene VOvuvevuz.Cutscene
+---@field playEnd fun(...)
 CutSceneStartPlay = {}
 
 ---@param isRunTime boolean
@@ -1149,6 +1306,27 @@ function DUtil.GMT2Local(gmt) end
 ---@return integer
 function DUtil.DateTimeToUnixTimestamp(dateTime) end
 
+---@class DeviceInfo
+DeviceInfo = {}
+
+---@return string
+function DeviceInfo.GetDeviceModel() end
+
+---@return string
+function DeviceInfo.GetDeviceID() end
+
+---@return string
+function DeviceInfo.GetOperateSystemVer() end
+
+---@param time integer
+---@param amplitude integer
+function DeviceInfo.Vibrate(time, amplitude) end
+
+---@param text string
+function DeviceInfo.SetClipText(text) end
+
+function DeviceInfo.CallAppTrackingRequest() end
+
 ---@class DontColor : engine.Behaviour
 DontColor = {}
 
@@ -1476,6 +1654,75 @@ LutImageEffect = {}
 ---@class Main : engine.Behaviour
 Main = {}
 
+---@class MapMatChange : engine.Behaviour
+---@field mapClickRoot engine.SceneObject
+---@field Map_world engine.SceneObject
+---@field Sun engine.SceneObject
+---@field vectorValue engine.Vector4
+---@field vector3 engine.Vector3
+---@field mats List<engine.Material>
+---@field value number
+---@field isInit boolean
+---@field mapWorldChange MapWorldChange
+---@field curves List<engine.Component> (read-only)
+MapMatChange = {}
+
+function MapMatChange:Init() end
+
+---@param value number
+function MapMatChange:ChangeMats(value) end
+
+---@param active boolean
+function MapMatChange:SetSun(active) end
+
+---@param value boolean
+function MapMatChange:SetSunEffect(value) end
+
+---@param id integer
+---@param time number
+function MapMatChange:SetNowTime(id, time) end
+
+---@param index integer
+---@param speed number
+function MapMatChange:ChangeMapWorldValue(index, speed) end
+
+---@class MapWorldChange : engine.Behaviour
+---@field skyBoxRender engine.MeshRenderer
+---@field effect LutImageEffect
+---@field CurSpeed number
+---@field curves_Speed List<MapWorldChange.MapWorldData>
+---@field remainTime number
+---@field index integer
+---@field mapMatChange MapMatChange
+MapWorldChange = {}
+
+function MapWorldChange:CleanCurves() end
+
+---@param skyTexture engine.Texture
+---@param earthTexture engine.Texture
+---@param curve engine.AnimationCurve
+---@param speed number
+function MapWorldChange:AddMapWorldValue(skyTexture, earthTexture, curve, speed) end
+
+---@param id integer
+---@param time number
+function MapWorldChange:SetNowTime(id, time) end
+
+---@param index integer
+---@param speed number
+function MapWorldChange:ChangeMapWorldValue(index, speed) end
+
+---@class MapWorldChange.MapWorldData
+---@field skyTexture engine.Texture
+---@field earthTexture engine.Texture
+---@field curve engine.AnimationCurve
+---@field speed number
+---@field isNight boolean
+MapWorldChange.MapWorldData = {}
+
+---@return MapWorldChange.MapWorldData
+function MapWorldChange.MapWorldData.New() end
+
 ---@class MaskButton : engine.Button
 ---@field is_exit boolean
 ---@field onPointerUp engine.UIEvent
@@ -1488,6 +1735,74 @@ MaskButton = {}
 MaskInEvent = {}
 
 function MaskInEvent:Trigger() end
+
+---@class MaterialColor : engine.Behaviour
+---@field shaderColorName Map<string, string>
+---@field inited boolean
+---@field material engine.Material
+---@field color engine.Color
+---@field Color engine.Color
+MaterialColor = {}
+
+---@class MaterialHelp : engine.Behaviour
+---@field propertyNames List<string>
+---@field types List<integer>
+---@field image engine.Image
+---@field shader engine.Shader
+---@field MaxProperty integer
+---@field MaxControlType integer
+---@field float1 number
+---@field color1 engine.Color
+---@field Vector41 engine.Vector4
+---@field float2 number
+---@field color2 engine.Color
+---@field Vector42 engine.Vector4
+---@field float3 number
+---@field color3 engine.Color
+---@field Vector43 engine.Vector4
+---@field float4 number
+---@field color4 engine.Color
+---@field Vector44 engine.Vector4
+---@field float5 number
+---@field color5 engine.Color
+---@field Vector45 engine.Vector4
+---@field float6 number
+---@field color6 engine.Color
+---@field Vector46 engine.Vector4
+---@field float7 number
+---@field color7 engine.Color
+---@field Vector47 engine.Vector4
+---@field float8 number
+---@field color8 engine.Color
+---@field Vector48 engine.Vector4
+---@field float9 number
+---@field color9 engine.Color
+---@field Vector49 engine.Vector4
+MaterialHelp = {}
+
+---@param index integer
+---@return engine.Color
+function MaterialHelp:GetColor(index) end
+
+---@param index integer
+---@param color engine.Color
+function MaterialHelp:SetColor(index, color) end
+
+---@param index integer
+---@return number
+function MaterialHelp:GetFloat(index) end
+
+---@param index integer
+---@param value number
+function MaterialHelp:SetFloat(index, value) end
+
+---@param index integer
+---@return engine.Vector4
+function MaterialHelp:GetVector4(index) end
+
+---@param index integer
+---@param value engine.Vector4
+function MaterialHelp:SetVector4(index, value) end
 
 ---@class MonoData : engine.Behaviour
 ---@field dict Map<string, any>
@@ -1516,6 +1831,21 @@ MonoSingleton_PostProcessMgr = {}
 ---@class MonoSingleton_ShakeManager : VizudoBehaviour
 ---@field Instance ShakeManager (static, read-only)
 MonoSingleton_ShakeManager = {}
+
+---@class MultiObjectToggle : engine.Behaviour
+---@field SelectedIndex integer
+---@field Selectables List<engine.SceneObject>
+---@field OnSelected fun(...)
+---@field OnCheckSelect fun(...)
+---@field curState boolean
+MultiObjectToggle = {}
+
+function MultiObjectToggle:SetListener() end
+
+---@param index integer
+function MultiObjectToggle:Select(index) end
+
+function MultiObjectToggle:clear() end
 
 ---@class MyExtensions
 MyExtensions = {}
@@ -1822,6 +2152,9 @@ OutlinePostProcess = {}
 ---@class PassUIEvent : engine.Behaviour
 PassUIEvent = {}
 
+---@class PlatformMainThread : engine.Behaviour
+PlatformMainThread = {}
+
 ---@class PointerDownUpEvent : engine.Behaviour
 ---@field onPointerDown engine.UIEvent
 ---@field onPointerUp engine.UIEvent
@@ -1838,6 +2171,16 @@ PointerDownUpEvent = {}
 ---@field img engine.Image
 ---@field isMissingObj boolean
 PopupWndButton = {}
+
+---@class PosConvertHelper : engine.Behaviour
+---@field rect engine.RectTransform
+---@field target engine.Transform
+---@field targetCamera engine.Camera
+---@field canvas engine.Canvas
+---@field offset engine.Vector2
+PosConvertHelper = {}
+
+function PosConvertHelper:StartTrace() end
 
 ---@class PostProcess : engine.Behaviour
 ---@field shader engine.Shader
@@ -1890,12 +2233,20 @@ PostProcessMgr.resultType = {
   outline = 1,
 }
 
+---@class Profile : engine.Behaviour
+---@field _systemInfo engine.Text
+---@field _debugOutput engine.Text
+Profile = {}
+
 ---@class Progress
 ---@field asyncTask AsyncTask
 Progress = {}
 
 ---@param args List<any>|any[]
 function Progress:PublishProgress(args) end
+
+---@class QuickSDKHandle : engine.Behaviour
+QuickSDKHandle = {}
 
 ---@class RadarChart : engine.Image
 ---@field _pointCount integer
@@ -1946,6 +2297,29 @@ RotationNodeType = {
   Attack = 1,
   Attacked = 2,
 }
+
+---@enum SDKCBType
+SDKCBType = {
+  LoginSuccess = 1,
+  LoginFailed = 2,
+  FastLoginSucccess = 3,
+  RegisterSuccess = 4,
+  SignOutNowPlayer = 5,
+  QuickRegisterSuccess = 6,
+  BindAccount = 7,
+  ModifyPassword = 8,
+  SwtichAccount = 9,
+  loginFail = 14,
+}
+
+---@class SDKCallBack
+---@field type SDKCBType
+---@field param List<string>
+---@field param1 List<integer>
+SDKCallBack = {}
+
+---@return SDKCallBack
+function SDKCallBack.New() end
 
 ---@class ScaleButton : engine.Button
 ---@field is_scale boolean
@@ -2040,6 +2414,72 @@ ShakeType = {
   amplitudeSlow = 3,
 }
 
+---@class ShareManager
+---@field shareImagePath string (static)
+ShareManager = {}
+
+---@param app_id string
+function ShareManager.Wechat_Init(app_id) end
+
+---@param app_id string
+function ShareManager.QQ_Init(app_id) end
+
+---@param app_id string
+function ShareManager.Weibo_Init(app_id) end
+
+---@param type integer
+---@param title string
+---@param desc string
+---@param url string
+---@param width integer
+---@param length integer
+function ShareManager.WechatShare_Url(type, title, desc, url, width, length) end
+
+---@param text string
+---@param type integer
+function ShareManager.WechatShare_Text(text, type) end
+
+---@param type integer
+---@param width integer
+---@param height integer
+function ShareManager.WechatShare_Image(type, width, height) end
+
+---@param name string
+---@param option integer
+function ShareManager.QQ_share_image(name, option) end
+
+---@param name string
+---@param option integer
+---@param url string
+---@param title string
+---@param summary string
+function ShareManager.QQ_share_image_and_text(name, option, url, title, summary) end
+
+---@param url string
+---@param title string
+---@param summary string
+function ShareManager.QQ_share_image_and_text_zone(url, title, summary) end
+
+---@param text string
+---@param url string
+---@param title string
+---@param desc string
+function ShareManager.Weibo_doshare(text, url, title, desc) end
+
+---@param isShare boolean
+function ShareManager.SetIsiOSShare(isShare) end
+
+---@class SkinSwitchControl : engine.Behaviour
+SkinSwitchControl = {}
+
+---@param skinName string
+---@return any
+function SkinSwitchControl:ChangeSkin(skinName) end
+
+---@param slotName string
+---@param slotPart string
+function SkinSwitchControl:ChangePart(slotName, slotPart) end
+
 System = {}
 
 ---@class System.DateTime
@@ -2096,10 +2536,147 @@ function System.Text.StringBuilder:Append(value) end
 ---@return string
 function System.Text.StringBuilder:ToString() end
 
+---@class TapTap
+TapTap = {}
+
+---@return boolean
+function TapTap.Init() end
+
+---@return boolean
+function TapTap.IsInitialised() end
+
+function TapTap.OnForumAppear() end
+
+function TapTap.OnForumDisappear() end
+
+---@class TobidListenerManager
+TobidListenerManager = {}
+
+---@class TobidListenerManager.RewardVideoAdListener
+---@field RewardAdLoadFinish fun(...) (static)
+---@field RewardOnAdShow fun(...) (static)
+---@field RewardAdVerifyReward fun(...) (static)
+---@field RewardAdOnClose fun(...) (static)
+---@field RewardAdOnError fun(...) (static)
+TobidListenerManager.RewardVideoAdListener = {}
+
 ---@class TweenRotation : engine.Behaviour
 ---@field rotateZ integer
 ---@field _vec engine.Vector3
 TweenRotation = {}
+
+---@class UHeadUI : engine.Behaviour
+---@field headUIPrefab engine.SceneObject
+---@field uiRootName string
+---@field target engine.Transform
+---@field sceneCamera engine.Camera
+---@field hudCamera engine.Camera
+---@field sceneCanvas engine.Canvas
+---@field sceneRoot engine.SceneObject
+---@field headParent engine.Transform
+---@field head engine.SceneObject
+UHeadUI = {}
+
+---@return engine.SceneObject
+function UHeadUI:Init() end
+
+---@param percent number
+function UHeadUI:HpChange(percent) end
+
+---@param percent number
+function UHeadUI:MpChange(percent) end
+
+function UHeadUI:DestroyHeadUI() end
+
+---@class UHeadUIEntry : engine.Behaviour
+---@field hp engine.Image
+---@field mp engine.Image
+UHeadUIEntry = {}
+
+---@param percent number
+function UHeadUIEntry:HpChange(percent) end
+
+---@param percent number
+function UHeadUIEntry:MpChange(percent) end
+
+---@class UHudTextEntryCurves : engine.Behaviour
+---@field imageTop engine.Image
+---@field imageFront engine.Image
+---@field LayoutRoot engine.CanvasGroup
+---@field obj engine.Transform
+---@field textParent engine.RectTransform
+---@field HudTextPath string
+---@field offsetCurveX engine.AnimationCurve
+---@field offsetCurveY engine.AnimationCurve
+---@field alphaCurve engine.AnimationCurve
+---@field scaleCurve engine.AnimationCurve
+---@field curvesCrite List<engine.AnimationCurve>
+---@field onDelete fun(...)
+---@field hudCamera engine.Camera
+---@field starttime number
+---@field speed number
+---@field scaleRatio number
+---@field xRatio number
+---@field yRatio number
+---@field alphaRatio number
+---@field canDestroy boolean
+---@field isEntryDelete boolean
+---@field hudNodeDeltaX engine.Vector2
+---@field hudNodeDeltaY engine.Vector2
+---@field hudImageDeltaY engine.Vector2
+---@field timeScale number
+---@field scaleCounter number
+---@field clearScaleDeltaTime number
+---@field TextHeight number
+---@field imageYOffset number
+---@field imageHeight number
+---@field imageWidth number
+UHudTextEntryCurves = {}
+
+---@param value integer
+function UHudTextEntryCurves:SetType(value) end
+
+---@param txt string
+---@param font any
+---@param size number
+---@param numIndex integer
+---@param basePosX number
+---@param basePosY number
+---@param sprite engine.Texture
+---@param spriteFront engine.Texture
+---@param obj engine.SceneObject
+function UHudTextEntryCurves:SetCustomText(txt, font, size, numIndex, basePosX, basePosY, sprite, spriteFront, obj) end
+
+---@param str string
+---@param color engine.Color
+---@param size number
+---@param basePosX number
+---@param basePosY number
+---@param numIndex integer
+---@param obj engine.SceneObject
+function UHudTextEntryCurves:SetCustomStrText(str, color, size, basePosX, basePosY, numIndex, obj) end
+
+---@param sprite engine.Texture
+---@param size number
+---@param basePosX number
+---@param basePosY number
+---@param numIndex integer
+function UHudTextEntryCurves:SetCustomImage(sprite, size, basePosX, basePosY, numIndex) end
+
+---@param active boolean
+function UHudTextEntryCurves:setObjActive(active) end
+
+---@param index integer
+function UHudTextEntryCurves:setObjSiblingIndex(index) end
+
+---@param curveIndex integer
+---@return number
+function UHudTextEntryCurves:GetEndTime(curveIndex) end
+
+---@param curveIndex integer
+---@param time number
+---@param value number
+function UHudTextEntryCurves:SetCurveKayframe(curveIndex, time, value) end
 
 ---@class UIAdaption : engine.Behaviour
 ---@field type UIAdaption.AdapteType
@@ -2245,6 +2822,56 @@ UIZOrderForSiblingIndex.ZOrderTargetNode = {}
 
 ---@return UIZOrderForSiblingIndex.ZOrderTargetNode
 function UIZOrderForSiblingIndex.ZOrderTargetNode.New() end
+
+---@class UUIFollowTarget : engine.Behaviour
+---@field target engine.Transform
+---@field targetCamera engine.Camera
+---@field uiCamera engine.Camera
+---@field ui engine.Transform
+---@field canvas engine.Canvas
+---@field destroyUIWhenTargetDestroy boolean
+---@field changeScaleForDistance boolean
+---@field justCreateFollow boolean
+---@field isShakingStop boolean
+UUIFollowTarget = {}
+
+function UUIFollowTarget:Init() end
+
+---@class UnitTapEvent
+---@field listenerCount integer (read-only)
+UnitTapEvent = {}
+
+---@return UnitTapEvent
+function UnitTapEvent.New() end
+
+---@param call any
+function UnitTapEvent:AddListener(call) end
+
+---@param call any
+function UnitTapEvent:RemoveListener(call) end
+
+function UnitTapEvent:RemoveAllListeners() end
+
+---@param arg0 number
+---@param arg1 number
+function UnitTapEvent:Invoke(arg0, arg1) end
+
+---@class UnitTapSender : engine.Behaviour
+---@field tapClickEvent engine.UIEvent (read-only)
+---@field tapDownEvent engine.UIEvent (read-only)
+---@field tapBeginEvent UnitTapEvent (read-only)
+---@field tapUpdateEvent UnitTapEvent (read-only)
+---@field tapFinishedEvent UnitTapEvent (read-only)
+UnitTapSender = {}
+
+---@return boolean
+function UnitTapSender:GetEventState() end
+
+---@class UpdateApp
+UpdateApp = {}
+
+---@param downloadApk string
+function UpdateApp.InstallApk(downloadApk) end
 
 VOvuvevuz = {}
 
@@ -2666,7 +3293,214 @@ function WebDownloadHandler.ZipString(str) end
 ---@return any
 function WebDownloadHandler.UnZipString(str) end
 
+---@class ZKSDKManager : ZKSDKMonoSingleton_ZKSDKManager
+---@field loginSuccess fun(...)
+---@field loginFailed fun(...)
+---@field fastLoginSuccess fun(...)
+---@field registerSuccess fun(...)
+---@field quickRegisterSuccess fun(...)
+---@field cancelLogout fun(...)
+---@field bindAccount fun(...)
+---@field modifyPassword fun(...)
+---@field swtichAccount fun(...)
+---@field signOutNowPlayer fun(...)
+---@field loginFail fun(...)
+---@field isLoginSuccess boolean
+---@field Instance ZKSDKManager (static, read-only)
+---@field CBList List<SDKCallBack> (read-only)
+ZKSDKManager = {}
+
+function ZKSDKManager:InitLoginSDK() end
+
+function ZKSDKManager:Login() end
+
+function ZKSDKManager:Logout() end
+
+function ZKSDKManager:OpenPersonalCenter() end
+
+---@param url string
+---@param secretAccessKeyID string
+---@param secretAccessKey string
+---@param apiVersion number
+---@param GAME_ID string
+---@param WECHAT_APP_ID string
+---@param APP_SECRET_WX string
+---@param QQ_LOGIN_APP_ID string
+---@param localEnviron integer
+---@param FaceBook_APP_ID string
+---@param Google_APP_ID string
+---@param Universal_Links? string default: ""
+function ZKSDKManager:SetConfig(url, secretAccessKeyID, secretAccessKey, apiVersion, GAME_ID, WECHAT_APP_ID, APP_SECRET_WX, QQ_LOGIN_APP_ID, localEnviron, FaceBook_APP_ID, Google_APP_ID, Universal_Links) end
+
+---@return string
+function ZKSDKManager:GetUserInfo() end
+
+---@return any
+function ZKSDKManager:GetUserName() end
+
+---@return string
+function ZKSDKManager:getChannelLoginNumber() end
+
+---@return string
+function ZKSDKManager:InitChannel() end
+
+---@return string
+function ZKSDKManager:quickGetUserId() end
+
+function ZKSDKManager:CancelLogout() end
+
+function ZKSDKManager:OpenTapTapForum() end
+
+---@return boolean
+function ZKSDKManager:GetExmaineModel() end
+
+function ZKSDKManager:clear() end
+
+function ZKSDKManager:OpenLoginWnd() end
+
+function ZKSDKManager:Exit() end
+
+---@param role_name string
+---@param role_id string
+function ZKSDKManager:createRole(role_name, role_id) end
+
+---@param role_id string
+---@param role_name string
+function ZKSDKManager:notifyZone(role_id, role_name) end
+
+function ZKSDKManager:startHeart() end
+
+function ZKSDKManager:stopHeart() end
+
+---@param a? any default: nil
+---@param b? any default: nil
+---@param c? any default: nil
+---@param d? any default: nil
+---@param e? any default: nil
+---@param f? any default: nil
+---@param g? any default: nil
+---@param h? any default: nil
+function ZKSDKManager:quickCreateRole(a, b, c, d, e, f, g, h) end
+
+---@param a? any default: nil
+---@param b? any default: nil
+---@param c? any default: nil
+---@param d? any default: nil
+---@param e? any default: nil
+---@param f? any default: nil
+---@param g? any default: nil
+---@param h? any default: nil
+function ZKSDKManager:quickEnterGame(a, b, c, d, e, f, g, h) end
+
+---@param a? any default: nil
+---@param b? any default: nil
+---@param c? any default: nil
+---@param d? any default: nil
+---@param e? any default: nil
+---@param f? any default: nil
+---@param g? any default: nil
+---@param h? any default: nil
+function ZKSDKManager:quickUpdateRole(a, b, c, d, e, f, g, h) end
+
+function ZKSDKManager:quickModifyExit() end
+
+---@return boolean
+function ZKSDKManager:quickIsChannelHasExitDialog() end
+
+---@param token string
+function ZKSDKManager:LoginSuccess(token) end
+
+---@param token string
+function ZKSDKManager:LoginFailed(token) end
+
+---@param token string
+function ZKSDKManager:FastLoginSuccess(token) end
+
+---@param token string
+function ZKSDKManager:RegisterSuccess(token) end
+
+---@param token string
+function ZKSDKManager:QuickRegisterSuccess(token) end
+
+---@param s string
+function ZKSDKManager:SwitchUserAccount(s) end
+
+function ZKSDKManager:SignOutNowPlayer() end
+
+function ZKSDKManager:LoginFail() end
+
+---@class ZKSDKMonoSingleton_ZKSDKManager : engine.Behaviour
+---@field Instance ZKSDKManager (static, read-only)
+ZKSDKMonoSingleton_ZKSDKManager = {}
+
 engine = {}
+
+---@class engine.Animation : engine.Behaviour
+---@field clip engine.AnimationClip
+---@field clips List<engine.AnimationClip>
+---@field playAutomatically boolean
+---@field wrapMode engine.WrapMode
+---@field isPlaying boolean (read-only)
+---@field states List<engine.AnimationState> (read-only)
+engine.Animation = {}
+
+---@param animation string
+---@return boolean
+---@overload fun(): boolean
+function engine.Animation:Play(animation) end
+
+---@param name string
+---@overload fun()
+function engine.Animation:Stop(name) end
+
+---@param name string
+---@overload fun()
+function engine.Animation:Rewind(name) end
+
+---@param name string
+---@return boolean
+function engine.Animation:IsPlaying(name) end
+
+function engine.Animation:Sample() end
+
+---@param clip engine.AnimationClip
+---@param newName string
+function engine.Animation:AddClip(clip, newName) end
+
+---@param clipName string
+function engine.Animation:RemoveClip(clipName) end
+
+---@return integer
+function engine.Animation:GetClipCount() end
+
+---@param name string
+---@return engine.AnimationState
+function engine.Animation:GetState(name) end
+
+---@class engine.AnimationClip : engine.Object
+---@field length number
+---@field isLooping boolean (read-only)
+---@field wrapMode engine.WrapMode
+---@field frameRate number
+---@field events List<engine.AnimationEvent>
+engine.AnimationClip = {}
+
+---@return engine.AnimationClip
+function engine.AnimationClip.New() end
+
+---@param evt engine.AnimationEvent
+function engine.AnimationClip:AddEvent(evt) end
+
+---@param relativePath string
+---@param propertyName string
+---@param curve engine.AnimationCurve
+function engine.AnimationClip:SetCurve(relativePath, propertyName, curve) end
+
+function engine.AnimationClip:ClearCurves() end
+
+---@param go engine.SceneObject
+---@param time number
+function engine.AnimationClip:SampleAnimation(go, time) end
 
 ---@class engine.AnimationCurve
 ---@field keys List<engine.Keyframe>
@@ -2711,6 +3545,93 @@ function engine.AnimationCurve.Linear(timeStart, valueStart, timeEnd, valueEnd) 
 ---@param value number
 ---@return engine.AnimationCurve
 function engine.AnimationCurve.Constant(timeStart, timeEnd, value) end
+
+---@class engine.AnimationEvent
+---@field time number
+---@field functionName string
+---@field stringParameter string
+---@field floatParameter number
+---@field intParameter integer
+engine.AnimationEvent = {}
+
+---@return engine.AnimationEvent
+function engine.AnimationEvent.New() end
+
+---@class engine.AnimationState : engine.Object
+---@field clip engine.AnimationClip (read-only)
+---@field length number (read-only)
+---@field time number
+---@field normalizedTime number
+---@field speed number
+---@field enabled boolean
+---@field weight number
+---@field wrapMode engine.WrapMode
+engine.AnimationState = {}
+
+---@class engine.Animator : engine.Behaviour
+---@field runtimeAnimatorController engine.RuntimeAnimatorController
+---@field speed number
+---@field cullingMode engine.AnimatorCullingMode
+---@field layerCount integer (read-only)
+engine.Animator = {}
+
+---@param name string
+function engine.Animator:SetTrigger(name) end
+
+---@param name string
+function engine.Animator:ResetTrigger(name) end
+
+---@param stateName string
+---@param layer? integer default: -1
+---@param normalizedTime? number default: 0
+---@return boolean
+function engine.Animator:Play(stateName, layer, normalizedTime) end
+
+---@param layerIndex integer
+---@param stateName string
+---@return boolean
+function engine.Animator:HasState(layerIndex, stateName) end
+
+---@param deltaTime number
+function engine.Animator:Update(deltaTime) end
+
+---@param layerIndex integer
+---@return engine.AnimatorStateInfo
+function engine.Animator:GetCurrentAnimatorStateInfo(layerIndex) end
+
+---@param layerIndex integer
+---@return List<engine.AnimatorClipInfo>
+function engine.Animator:GetCurrentAnimatorClipInfo(layerIndex) end
+
+---@class engine.AnimatorClipInfo
+---@field clip engine.AnimationClip (read-only)
+---@field weight number (read-only)
+engine.AnimatorClipInfo = {}
+
+---@return engine.AnimatorClipInfo
+function engine.AnimatorClipInfo.New() end
+
+---@enum engine.AnimatorCullingMode
+engine.AnimatorCullingMode = {
+  AlwaysAnimate = 0,
+  CullUpdateTransforms = 1,
+  CullCompletely = 2,
+}
+
+---@class engine.AnimatorStateInfo
+---@field normalizedTime number (read-only)
+---@field length number (read-only)
+---@field speed number (read-only)
+---@field loop boolean (read-only)
+---@field name string (read-only)
+engine.AnimatorStateInfo = {}
+
+---@return engine.AnimatorStateInfo
+function engine.AnimatorStateInfo.New() end
+
+---@param name string
+---@return boolean
+function engine.AnimatorStateInfo:IsName(name) end
 
 ---@class engine.Application
 ---@field platform engine.RuntimePlatform (static, read-only)
@@ -2822,6 +3743,26 @@ engine.BaseRaycaster = {}
 ---@field enabled boolean
 ---@field isActiveAndEnabled boolean (read-only)
 engine.Behaviour = {}
+
+---@class engine.Bone : engine.Object
+---@field x number
+---@field y number
+---@field rotation number
+---@field scaleX number
+---@field scaleY number
+---@field parent engine.Bone (read-only)
+---@field worldX number (read-only)
+---@field worldY number (read-only)
+---@field worldRotationX number (read-only)
+---@field worldScaleX number (read-only)
+---@field worldScaleY number (read-only)
+engine.Bone = {}
+
+function engine.Bone:SetToSetupPose() end
+
+---@param local_ engine.Vector2
+---@return engine.Vector2
+function engine.Bone:LocalToWorld(local_) end
 
 ---@class engine.BoxCollider2D : engine.Collider2D
 ---@field size engine.Vector2
@@ -3180,6 +4121,27 @@ engine.FilterMode = {
   Trilinear = 2,
 }
 
+---@class engine.Font : engine.Object
+engine.Font = {}
+
+---@param name string
+---@return engine.Font
+function engine.Font.Load(name) end
+
+---@param text string
+---@param size integer
+---@return number
+function engine.Font:TextWidth(text, size) end
+
+---@param character string
+---@param size integer
+---@return number
+function engine.Font:Advance(character, size) end
+
+---@param size integer
+---@return number
+function engine.Font:LineHeight(size) end
+
 ---@enum engine.FontStyle
 engine.FontStyle = {
   Normal = 0,
@@ -3513,6 +4475,148 @@ function engine.Object.DestroyImmediate(obj) end
 ---@return engine.Object
 ---@overload fun(original: engine.Object, position: engine.Vector3, rotation: engine.Quaternion, parent?: engine.Transform): engine.Object
 function engine.Object.Instantiate(original, parent, worldPositionStays) end
+
+---@class engine.ParticleSystem : engine.Component
+---@field main engine.ParticleSystem.MainModule
+---@field emission engine.ParticleSystem.EmissionModule
+---@field shape engine.ParticleSystem.ShapeModule
+---@field rotationOverLifetime engine.ParticleSystem.RotationOverLifetimeModule
+---@field randomSeed integer
+---@field isPlaying boolean (read-only)
+---@field isPaused boolean (read-only)
+---@field isStopped boolean (read-only)
+---@field isEmitting boolean (read-only)
+---@field time number (read-only)
+---@field particleCount integer (read-only)
+engine.ParticleSystem = {}
+
+---@param withChildren? boolean default: true
+function engine.ParticleSystem:Play(withChildren) end
+
+---@param withChildren? boolean default: true
+function engine.ParticleSystem:Pause(withChildren) end
+
+---@param withChildren? boolean default: true
+---@param stopBehavior? engine.ParticleSystemStopBehavior default: engine.ParticleSystemStopBehavior.StopEmitting
+function engine.ParticleSystem:Stop(withChildren, stopBehavior) end
+
+---@param withChildren? boolean default: true
+function engine.ParticleSystem:Clear(withChildren) end
+
+---@param t number
+---@param withChildren? boolean default: true
+---@param restart? boolean default: true
+---@param fixedTimeStep? boolean default: true
+function engine.ParticleSystem:Simulate(t, withChildren, restart, fixedTimeStep) end
+
+---@param count integer
+function engine.ParticleSystem:Emit(count) end
+
+---@return List<engine.ParticleSystem.Particle>
+function engine.ParticleSystem:GetParticles() end
+
+---@class engine.ParticleSystem.Burst
+---@field time number
+---@field count integer
+engine.ParticleSystem.Burst = {}
+
+---@return engine.ParticleSystem.Burst
+function engine.ParticleSystem.Burst.New() end
+
+---@class engine.ParticleSystem.EmissionModule
+---@field enabled boolean
+---@field rateOverTime number
+---@field bursts List<engine.ParticleSystem.Burst>
+engine.ParticleSystem.EmissionModule = {}
+
+---@return engine.ParticleSystem.EmissionModule
+function engine.ParticleSystem.EmissionModule.New() end
+
+---@class engine.ParticleSystem.MainModule
+---@field duration number
+---@field loop boolean
+---@field startDelay number
+---@field startLifetime number
+---@field startSpeed number
+---@field startSize number
+---@field startRotation number
+---@field startRotationMultiplier number
+---@field startColor engine.Color
+---@field gravityModifier number
+---@field simulationSpeed number
+---@field useUnscaledTime boolean
+---@field playOnAwake boolean
+---@field maxParticles integer
+---@field scalingMode engine.ParticleSystemScalingMode
+---@field simulationSpace engine.ParticleSystemSimulationSpace
+engine.ParticleSystem.MainModule = {}
+
+---@return engine.ParticleSystem.MainModule
+function engine.ParticleSystem.MainModule.New() end
+
+---@class engine.ParticleSystem.Particle
+---@field position engine.Vector3
+---@field velocity engine.Vector3
+---@field startLifetime number
+---@field remainingLifetime number
+---@field startSize number
+---@field rotation number
+---@field startColor engine.Color
+engine.ParticleSystem.Particle = {}
+
+---@return engine.ParticleSystem.Particle
+function engine.ParticleSystem.Particle.New() end
+
+---@class engine.ParticleSystem.RotationOverLifetimeModule
+---@field enabled boolean
+---@field xMultiplier number
+---@field yMultiplier number
+---@field zMultiplier number
+engine.ParticleSystem.RotationOverLifetimeModule = {}
+
+---@return engine.ParticleSystem.RotationOverLifetimeModule
+function engine.ParticleSystem.RotationOverLifetimeModule.New() end
+
+---@class engine.ParticleSystem.ShapeModule
+---@field enabled boolean
+---@field shapeType engine.ParticleSystemShapeType
+---@field radius number
+---@field angle number
+---@field scale engine.Vector3
+engine.ParticleSystem.ShapeModule = {}
+
+---@return engine.ParticleSystem.ShapeModule
+function engine.ParticleSystem.ShapeModule.New() end
+
+---@class engine.ParticleSystemRenderer : engine.Renderer
+engine.ParticleSystemRenderer = {}
+
+---@enum engine.ParticleSystemScalingMode
+engine.ParticleSystemScalingMode = {
+  Hierarchy = 0,
+  Local = 1,
+  Shape = 2,
+}
+
+---@enum engine.ParticleSystemShapeType
+engine.ParticleSystemShapeType = {
+  Sphere = 0,
+  Cone = 4,
+  Box = 5,
+  Circle = 10,
+}
+
+---@enum engine.ParticleSystemSimulationSpace
+engine.ParticleSystemSimulationSpace = {
+  Local = 0,
+  World = 1,
+}
+
+---@enum engine.ParticleSystemStopBehavior
+engine.ParticleSystemStopBehavior = {
+  StopEmittingAndClear = 0,
+  StopEmitting = 1,
+}
 
 ---@enum engine.PathMode
 engine.PathMode = {
@@ -3874,6 +4978,18 @@ function engine.RectTransformUtility.RectangleContainsScreenPoint(rect, screenPo
 ---@return engine.Vector2
 function engine.RectTransformUtility.WorldToScreenPoint(cam, worldPoint) end
 
+---@class engine.RegionAttachment : engine.Object
+---@field x number
+---@field y number
+---@field rotation number
+---@field scaleX number
+---@field scaleY number
+---@field width number
+---@field height number
+---@field color engine.Color
+---@field regionName string (read-only)
+engine.RegionAttachment = {}
+
 ---@enum engine.RenderMode
 engine.RenderMode = {
   ScreenSpaceOverlay = 0,
@@ -3935,6 +5051,10 @@ engine.Resources = {}
 ---@param path string
 ---@return engine.Object
 function engine.Resources.Load(path) end
+
+---@class engine.RuntimeAnimatorController : engine.Object
+---@field animationClips List<engine.AnimationClip> (read-only)
+engine.RuntimeAnimatorController = {}
 
 ---@enum engine.RuntimePlatform
 engine.RuntimePlatform = {
@@ -4196,11 +5316,160 @@ engine.ShaderPropertyType = {
   Texture = 4,
 }
 
+---@class engine.Skeleton : engine.Object
+---@field color engine.Color
+---@field x number
+---@field y number
+---@field scaleX number
+---@field scaleY number
+---@field data engine.SkeletonData (read-only)
+---@field skin engine.Skin (read-only)
+---@field rootBone engine.Bone (read-only)
+engine.Skeleton = {}
+
+---@param boneName string
+---@return engine.Bone
+function engine.Skeleton:FindBone(boneName) end
+
+---@param slotName string
+---@return engine.Slot
+function engine.Skeleton:FindSlot(slotName) end
+
+---@param slotName string
+---@return integer
+function engine.Skeleton:FindSlotIndex(slotName) end
+
+---@param skinName string
+---@return boolean
+---@overload fun(newSkin: engine.Skin)
+function engine.Skeleton:SetSkin(skinName) end
+
+---@param slotIndex integer
+---@param attachmentName string
+---@return engine.RegionAttachment
+function engine.Skeleton:GetAttachment(slotIndex, attachmentName) end
+
+---@param slotName string
+---@param attachmentName string
+---@return boolean
+function engine.Skeleton:SetAttachment(slotName, attachmentName) end
+
+function engine.Skeleton:SetToSetupPose() end
+
+function engine.Skeleton:SetBonesToSetupPose() end
+
+function engine.Skeleton:SetSlotsToSetupPose() end
+
+function engine.Skeleton:UpdateWorldTransform() end
+
+---@class engine.SkeletonAnimation : engine.Behaviour
+---@field skeletonDataAsset engine.SkeletonData
+---@field initialSkinName string
+---@field loop boolean
+---@field timeScale number
+---@field pause boolean
+---@field AnimationName string
+---@field valid boolean (read-only)
+---@field skeleton engine.Skeleton (read-only)
+---@field state engine.SkeletonAnimationState (read-only)
+---@field AnimationState engine.SkeletonAnimationState (read-only)
+engine.SkeletonAnimation = {}
+
+---@param overwrite? boolean default: false
+---@return boolean
+function engine.SkeletonAnimation:Initialize(overwrite) end
+
+---@param deltaTime number
+function engine.SkeletonAnimation:Update(deltaTime) end
+
+function engine.SkeletonAnimation:LateUpdate() end
+
+---@class engine.SkeletonAnimationState : engine.Object
+---@field timeScale number
+---@field defaultMix number
+---@field onEvent fun(...)
+---@field onComplete fun(...)
+engine.SkeletonAnimationState = {}
+
+---@param trackIndex integer
+---@param animationName string
+---@param loop boolean
+---@return engine.TrackEntry
+function engine.SkeletonAnimationState:SetAnimation(trackIndex, animationName, loop) end
+
+---@param trackIndex integer
+---@return engine.TrackEntry
+function engine.SkeletonAnimationState:GetCurrent(trackIndex) end
+
+---@param trackIndex integer
+function engine.SkeletonAnimationState:ClearTrack(trackIndex) end
+
+function engine.SkeletonAnimationState:ClearTracks() end
+
+---@param delta number
+function engine.SkeletonAnimationState:Update(delta) end
+
+---@param skeleton engine.Skeleton
+function engine.SkeletonAnimationState:Apply(skeleton) end
+
+---@class engine.SkeletonClip : engine.Object
+---@field duration number (read-only)
+---@field events List<engine.SkeletonEvent> (read-only)
+engine.SkeletonClip = {}
+
+---@class engine.SkeletonData : engine.Object
+---@field skins List<engine.Skin> (read-only)
+---@field animations List<engine.SkeletonClip> (read-only)
+---@field defaultSkin engine.Skin (read-only)
+---@field texture engine.Texture2D (read-only)
+engine.SkeletonData = {}
+
+---@param skinName string
+---@return engine.Skin
+function engine.SkeletonData:FindSkin(skinName) end
+
+---@param animationName string
+---@return engine.SkeletonClip
+function engine.SkeletonData:FindAnimation(animationName) end
+
+---@param boneName string
+---@return integer
+function engine.SkeletonData:FindBoneIndex(boneName) end
+
+---@param slotName string
+---@return integer
+function engine.SkeletonData:FindSlotIndex(slotName) end
+
+---@class engine.SkeletonEvent
+---@field time number
+---@field name string
+---@field intValue integer
+---@field floatValue number
+---@field stringValue string
+engine.SkeletonEvent = {}
+
+---@return engine.SkeletonEvent
+function engine.SkeletonEvent.New() end
+
+---@class engine.Skin : engine.Object
+engine.Skin = {}
+
+---@param slotIndex integer
+---@param name string
+---@return engine.RegionAttachment
+function engine.Skin:GetAttachment(slotIndex, name) end
+
 ---@class engine.SkinnedMeshRenderer : engine.Renderer
 ---@field rootBone engine.Transform
 ---@field bones List<engine.Transform>
 ---@field updateWhenOffscreen boolean
 engine.SkinnedMeshRenderer = {}
+
+---@class engine.Slot : engine.Object
+---@field color engine.Color
+---@field bone engine.Bone (read-only)
+---@field attachment engine.RegionAttachment (read-only)
+engine.Slot = {}
 
 ---@class engine.SpriteRenderer : engine.Renderer
 ---@field sprite engine.Texture
@@ -4218,6 +5487,7 @@ engine.Template = {}
 function engine.Template:Instantiate(parent) end
 
 ---@class engine.Text : engine.Graphic
+---@field font engine.Font
 ---@field text string
 ---@field fontSize integer
 ---@field fontStyle engine.FontStyle
@@ -4364,6 +5634,19 @@ engine.TouchPhase = {
   Ended = 3,
   Canceled = 4,
 }
+
+---@class engine.TrackEntry : engine.Object
+---@field timeScale number
+---@field animation engine.SkeletonClip (read-only)
+---@field trackIndex integer (read-only)
+---@field loop boolean
+---@field trackTime number
+---@field animationTime number (read-only)
+---@field mixDuration number (read-only)
+engine.TrackEntry = {}
+
+---@return boolean
+function engine.TrackEntry:IsComplete() end
 
 ---@class engine.Transform : engine.Component
 ---@field localPosition engine.Vector3
@@ -5073,6 +6356,15 @@ engine.WebRequest.Result = {
   ConnectionError = 2,
   ProtocolError = 3,
   DataProcessingError = 4,
+}
+
+---@enum engine.WrapMode
+engine.WrapMode = {
+  Default = 0,
+  Once = 1,
+  Loop = 2,
+  PingPong = 4,
+  ClampForever = 8,
 }
 
 orvel = {}

@@ -47,6 +47,8 @@ json readJsonFile(const std::filesystem::path& file, const std::string& name);
 std::string contentName(const std::filesystem::path& file);
 
 // One clip object (the form of `.anim` files and of a controller's inline clips).
-std::shared_ptr<AnimationClip> parseClip(const json& j, const std::string& where);
+// `defaultName` names a clip whose object has no "name".
+std::shared_ptr<AnimationClip> parseClip(const json& j, const std::string& where,
+                                         const std::string& defaultName = "New Animation");
 
 }  // namespace engine::anim_detail

@@ -194,7 +194,8 @@ bool Animator::Play(const std::string& stateName, int layer, float normalizedTim
   if (s < 0) return false;
   const AnimationClip* clip = controller_->states()[static_cast<size_t>(s)].clip.get();
   const float length = clip ? clip->length() : 0.0f;
-  enter(s, std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) * static_cast<double>(length) : 0.0);
+  const double t = std::max(0.0f, normalizedTime) * static_cast<double>(length);
+  enter(s, std::isfinite(t) ? t : 0.0);
   return true;
 }
 
@@ -235,7 +236,8 @@ void Animator::Update(float deltaTime) {
   const double from = time_;
   const bool includeFrom = fresh_;
   fresh_ = false;
-  time_ = std::max(0.0, time_ + step);
+  // A step that would leave finite time (an infinite speed) is not taken.
+  if (std::isfinite(time_ + step)) time_ = std::max(0.0, time_ + step);
   const AnimationClip* clip = state.clip.get();
   if (!clip) return;
   // Keep the clip alive and collect the events first: receivers may change this animator.

@@ -178,10 +178,10 @@ AnimationCurve parseKeys(const json& j, const std::string& where) {
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> parseClip(const json& j, const std::string& where) {
+std::shared_ptr<AnimationClip> parseClip(const json& j, const std::string& where, const std::string& defaultName) {
   expectObject(j, where);
   onlyKeys(j, {"name", "length", "loop", "frameRate", "curves", "events"}, where);
-  auto clip = std::make_shared<AnimationClip>(stringOr(j, "name", "New Animation", where));
+  auto clip = std::make_shared<AnimationClip>(stringOr(j, "name", defaultName, where));
   clip->setLooping(boolOr(j, "loop", false, where));
   clip->setFrameRate(numberOr(j, "frameRate", 60.0f, where));
   float end = 0.0f;
@@ -241,9 +241,10 @@ std::shared_ptr<AnimationClip> parseClip(const json& j, const std::string& where
 
 namespace {
 
-std::shared_ptr<AnimationClip> parseNamed(const anim_detail::json& j, const std::string& name, std::string* error) {
+std::shared_ptr<AnimationClip> parseNamed(const anim_detail::json& j, const std::string& name, std::string* error,
+                                          const std::string& defaultName = "New Animation") {
   try {
-    return anim_detail::parseClip(j, "");
+    return anim_detail::parseClip(j, "", defaultName);
   } catch (const anim_detail::FormatError& e) {
     if (error) *error = name + ": " + e.what();
     return nullptr;
@@ -273,7 +274,8 @@ std::shared_ptr<AnimationClip> AnimationClip::loadFile(const std::filesystem::pa
     if (error) *error = e.what();
     return nullptr;
   }
-  return parseNamed(j, name, error);
+  // A clip file without a name is named after the file.
+  return parseNamed(j, name, error, file.stem().string());
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 //    "events": [{"time": 0.3, "function": "attack_point", "string": "50"}]}
 //
 // `path` is a child path below the animated object ("" or absent: the object itself).
-// `property` is localPosition, localScale or localEulerAngles with .x, .y or .z. A key is
+// A clip file without "name" is named after the file. `property` is localPosition, localScale or localEulerAngles with .x, .y or .z. A key is
 // [time, value], [time, value, inTangent, outTangent] or an object with those names; keys
 // without tangents join their neighbours in straight lines. `length` defaults to the last key
 // or event time; `loop` to false. Events also take "float" and "int" parameters.

@@ -13,7 +13,8 @@ namespace engine::anim_detail {
 template <class E, class Fire>
 void eventsInWindow(const std::vector<E>& events, double length, bool loop, double from, double to,
                     bool includeFrom, Fire&& fire) {
-  if (events.empty() || to < from) return;
+  // Non-finite times (a speed or step of infinity) pass no events.
+  if (events.empty() || !(to >= from) || !std::isfinite(from) || !std::isfinite(to)) return;
   auto inWindow = [&](double t) { return (t > from || (includeFrom && t == from)) && t <= to; };
   if (!loop || length <= 0) {
     for (const E& e : events) {
@@ -26,7 +27,10 @@ void eventsInWindow(const std::vector<E>& events, double length, bool loop, doub
   double first = std::floor(from / length);
   const double last = std::floor(to / length);
   if (last - first > kMaxCycles) first = last - kMaxCycles;
-  for (double cycle = first; cycle <= last; ++cycle) {
+  // Counted, so that cycles too large for a double to step by one still end.
+  const int cycles = static_cast<int>(last - first);
+  for (int n = 0; n <= cycles; ++n) {
+    const double cycle = first + n;
     for (const E& e : events) {
       const double t = cycle * length + std::min(static_cast<double>(e.time), length);
       if (inWindow(t)) fire(e);

@@ -153,7 +153,7 @@ void Animation::step(float deltaTime) {
     const bool loop = wrap == WrapMode::Loop || wrap == WrapMode::PingPong;
     const double from = s->time_;
     const double d = static_cast<double>(deltaTime) * s->speed_;
-    s->time_ = std::max(0.0, s->time_ + d);
+    if (std::isfinite(s->time_ + d)) s->time_ = std::max(0.0, s->time_ + d);
     if (d >= 0) clip->eventsPassed(from, s->time_, s->fresh_, loop, [&](const AnimationEvent& e) { passed.push_back(e); });
     s->fresh_ = false;
     clip->SampleOn(transform(), clip->clipTime(s->time_, loop));

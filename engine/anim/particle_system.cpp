@@ -141,8 +141,12 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 }
 
 void ParticleSystem::Emit(int count) {
+  // More births than the system can hold at once would be dropped anyway.
+  count = std::min(count, maxParticles() - particleCount());
   for (int i = 0; i < count; ++i) spawn(0.0);
 }
+
+int ParticleSystem::maxParticles() const { return std::clamp(main_.maxParticles, 0, kParticleLimit); }
 
 float ParticleSystem::time() const {
   const double e = elapsed_ - main_.startDelay;
@@ -198,7 +202,7 @@ void ParticleSystem::spawn(double age) {
         break;
     }
   }
-  if (age >= main_.startLifetime || particleCount() >= main_.maxParticles) return;
+  if (!(age < main_.startLifetime) || particleCount() >= maxParticles()) return;
   Birth b;
   b.position = position;
   b.velocity = direction * main_.startSpeed;
@@ -219,7 +223,7 @@ void ParticleSystem::spawn(double age) {
 }
 
 void ParticleSystem::advance(double dt) {
-  if (paused_ || !std::isfinite(dt) || dt <= 0) return;
+  if (paused_ || !std::isfinite(dt) || dt <= 0 || !std::isfinite(elapsed_ + dt)) return;
   // Age and retire the live particles.
   size_t kept = 0;
   for (size_t i = 0; i < particles_.size(); ++i) {
@@ -245,9 +249,10 @@ void ParticleSystem::advance(double dt) {
       const double rate = emission_.rateOverTime;
       if (rate > 0 && std::isfinite(rate)) {
         const double end = main_.loop ? to : std::min(to, duration);
-        const auto last = static_cast<int64_t>(std::ceil(end * rate));  // births k / rate < end
+        // Births k / rate < end; the index stays in range however long the run.
+        const auto last = static_cast<int64_t>(std::min(std::ceil(end * rate), 9.0e18));
         // More births than the system can hold in one step would be dropped anyway.
-        const int64_t first = std::max(nextRateBirth_, last - static_cast<int64_t>(main_.maxParticles));
+        const int64_t first = std::max(nextRateBirth_, last - static_cast<int64_t>(maxParticles()));
         if (emission_.enabled) {
           for (int64_t k = first; k < last; ++k) {
             const double tb = static_cast<double>(k) / rate;
@@ -261,7 +266,9 @@ void ParticleSystem::advance(double dt) {
         double c1 = std::floor(to / duration);
         if (!main_.loop) c1 = std::min(c1, 0.0);
         c0 = std::max(c0, c1 - 1000);
-        for (double c = c0; c <= c1; ++c) {
+        const int cycles = static_cast<int>(std::max(-1.0, c1 - c0));
+        for (int n = 0; n <= cycles; ++n) {
+          const double c = c0 + n;
           for (const ParticleSystemBurst& burst : emission_.bursts) {
             if (burst.time < 0 || burst.time >= duration) continue;
             const double tb = c * duration + burst.time;

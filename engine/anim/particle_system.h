@@ -52,7 +52,7 @@ struct ParticleSystemMainModule {
   float simulationSpeed = 1.0f;
   bool useUnscaledTime = false;
   bool playOnAwake = true;
-  int maxParticles = 1000;
+  int maxParticles = 1000;  // at most ParticleSystem::kParticleLimit
   ParticleSystemScalingMode scalingMode = ParticleSystemScalingMode::Local;
   ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
 };
@@ -109,6 +109,9 @@ class ParticleSystemRenderer : public Renderer {
 
 class ParticleSystem : public Component {
  public:
+  // No system holds more live particles than this, whatever `main.maxParticles` says.
+  static constexpr int kParticleLimit = 100000;
+
   ParticleSystem();
   ~ParticleSystem() override;
 
@@ -165,6 +168,7 @@ class ParticleSystem : public Component {
  private:
   std::vector<ParticleSystem*> family(bool withChildren);
   void restart();
+  int maxParticles() const;
   void spawn(double age);
   bool simulating() const { return playing_ || !particles_.empty(); }
   uint32_t nextRandom();

@@ -75,7 +75,9 @@ Vector2 Bone::LocalToWorld(Vector2 p) const { return Vector2(a * p.x + b * p.y +
 // ---- clips ----
 
 void SkeletonClip::Apply(Skeleton& skeleton, float t) const {
+  // A skeleton of other data may be handed in: indices past its bones or slots are skipped.
   for (const BoneTimeline& tl : bones_) {
+    if (static_cast<size_t>(tl.bone) >= skeleton.bones().size()) continue;
     Bone* bone = skeleton.bones()[static_cast<size_t>(tl.bone)].get();
     const BoneData& setup = bone->data();
     if (!tl.rotate.empty()) {
@@ -99,6 +101,7 @@ void SkeletonClip::Apply(Skeleton& skeleton, float t) const {
     }
   }
   for (const SlotTimeline& tl : slots_) {
+    if (static_cast<size_t>(tl.slot) >= skeleton.slots().size()) continue;
     Slot* slot = skeleton.slots()[static_cast<size_t>(tl.slot)].get();
     if (!tl.color.empty()) {
       slot->color = sample(tl.color, t, [](const ColorKey& a, const ColorKey& b, float f) {
@@ -635,7 +638,11 @@ SkeletonAnimationState::SkeletonAnimationState(std::shared_ptr<SkeletonData> dat
 SkeletonAnimationState::~SkeletonAnimationState() = default;
 
 TrackEntry* SkeletonAnimationState::SetAnimation(int track, std::string_view name, bool loop) {
-  if (track < 0) return nullptr;
+  if (track < 0 || track >= kMaxTracks) {
+    Log::error("Skeleton " + data_->name() + ": track " + std::to_string(track) + " is out of range (0 to " +
+               std::to_string(kMaxTracks - 1) + ")");
+    return nullptr;
+  }
   std::shared_ptr<SkeletonClip> clip;
   for (const auto& a : data_->animations()) {
     if (a->name() == name) clip = a;
@@ -674,7 +681,8 @@ void SkeletonAnimationState::Update(float delta) {
     if (!t) continue;
     const double step = static_cast<double>(delta) * timeScale * t->timeScale;
     const double from = t->time_;
-    const double to = std::max(0.0, from + step);
+    double to = std::max(0.0, from + step);
+    if (!std::isfinite(to)) to = from;
     const double duration = t->animation_->duration();
     if (step >= 0) {
       anim_detail::eventsInWindow(t->animation_->events(), duration, t->loop_, from, to, t->fresh_,

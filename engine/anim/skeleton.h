@@ -265,10 +265,11 @@ class TrackEntry : public Object {
 // the animator's clips, an event at 0 firing on the first update).
 class SkeletonAnimationState : public Object {
  public:
+  static constexpr int kMaxTracks = 16;
   explicit SkeletonAnimationState(std::shared_ptr<SkeletonData> data);
   ~SkeletonAnimationState() override;
 
-  // Null, with an error logged, for an unknown animation name.
+  // Null, with an error logged, for an unknown animation name or a track outside 0..kMaxTracks-1.
   TrackEntry* SetAnimation(int track, std::string_view name, bool loop);
   TrackEntry* GetCurrent(int track) const;
   void ClearTrack(int track);

@@ -1,6 +1,9 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/log.h"
 
@@ -735,9 +738,21 @@ float time() { return World::current().clock().inFixedStep ? World::current().cl
 float unscaledTime() { return World::current().clock().unscaledTime; }
 double realtimeSinceStartup() { return World::current().clock().realtimeSinceStartup; }
 float timeScale() { return World::current().clock().timeScale; }
-void setTimeScale(float scale) { World::current().clock().timeScale = scale < 0 ? 0 : scale; }
+// Both limits keep a frame finite: a huge or infinite scale, or a tiny fixed step, would make the
+// fixed-step loop run without end. A refused value changes nothing.
+void setTimeScale(float scale) {
+  if (std::isnan(scale) || scale > 100) {
+    throw std::out_of_range("timeScale must be from 0 to 100, got " + std::to_string(scale));
+  }
+  World::current().clock().timeScale = scale < 0 ? 0 : scale;
+}
 float fixedDeltaTime() { return World::current().clock().fixedDeltaTime; }
-void setFixedDeltaTime(float dt) { World::current().clock().fixedDeltaTime = dt; }
+void setFixedDeltaTime(float dt) {
+  if (!(dt >= 0.0001f) || std::isinf(dt)) {
+    throw std::out_of_range("fixedDeltaTime must be at least 0.0001 seconds, got " + std::to_string(dt));
+  }
+  World::current().clock().fixedDeltaTime = dt;
+}
 int frameCount() { return World::current().clock().frameCount; }
 int captureFramerate() { return World::current().clock().captureFramerate; }
 void setCaptureFramerate(int fps) { World::current().clock().captureFramerate = fps < 0 ? 0 : fps; }

@@ -193,8 +193,10 @@ float time();
 float unscaledTime();
 double realtimeSinceStartup();
 float timeScale();
+// Negative scales count as 0; NaN and more than 100 throw std::out_of_range.
 void setTimeScale(float scale);
 float fixedDeltaTime();
+// Less than 0.0001 s, infinite or NaN throws std::out_of_range.
 void setFixedDeltaTime(float dt);
 int frameCount();
 int captureFramerate();

@@ -1,5 +1,6 @@
 // The GPU side of textures and render textures.
 #include <algorithm>
+#include <cmath>
 #include <list>
 
 #include "engine/core/log.h"
@@ -58,6 +59,13 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
   if (!target) return;
   int tw = target->width(), th = target->height();
   glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+  for (float v : {source.x, source.y, source.width, source.height}) {
+    if (!(std::abs(v) < 1e6f)) {
+      Log::error("Texture2D.ReadPixels: the source rect " + source.toString() + " is out of range");
+      return;
+    }
+  }
+  if (destX < -1000000 || destX > 1000000 || destY < -1000000 || destY > 1000000) return;
   int sx = static_cast<int>(source.x), sy = static_cast<int>(source.y);
   int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
   // Clip against the source target and this texture.

@@ -104,10 +104,21 @@ bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, const Vector2
 bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, const Vector2& screenPoint, Component* camera,
                                         Vector2& localPoint) {
   localPoint = Vector2::zero();
-  Vector3 world;
-  if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
-  const Vector3 local = rect->InverseTransformPoint(world);
-  localPoint = {local.x, local.y};
+  if (!rect) return false;
+  Vector3 origin{screenPoint.x, screenPoint.y, 0.0f};
+  Vector3 dir{0.0f, 0.0f, 1.0f};
+  if (auto* cam = dynamic_cast<Camera*>(camera)) {
+    const float n = cam->nearClipPlane();
+    origin = cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, n});
+    dir = cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, n + 1.0f}) - origin;
+  }
+  // The ray in the rect's own space meets its plane at z = 0.
+  const Matrix4x4 toLocal = rect->worldToLocalMatrix();
+  const Vector3 o = toLocal.MultiplyPoint3x4(origin);
+  const Vector3 d = toLocal.MultiplyVector(dir);
+  if (std::fabs(d.z) < 1e-9f) return false;
+  const float t = -o.z / d.z;
+  localPoint = {o.x + d.x * t, o.y + d.y * t};
   return true;
 }
 
@@ -131,10 +142,11 @@ Vector2 WorldToScreenPoint(Component* camera, const Vector3& worldPoint) {
 
 Component* GraphicRaycaster::eventCamera() const {
   const Canvas* canvas = sceneObject()->getComponent<Canvas>();
-  if (!canvas || canvas->renderMode() == RenderMode::ScreenSpaceOverlay) return nullptr;
+  // Screen-space canvases (camera ones too, for now) are laid out in screen pixels.
+  if (!canvas || canvas->renderMode() != RenderMode::WorldSpace) return nullptr;
   if (Component* cam = canvas->worldCamera()) return cam;
   // A world-space canvas without a camera of its own is seen through the main camera.
-  return canvas->renderMode() == RenderMode::WorldSpace ? Camera::main() : nullptr;
+  return Camera::main();
 }
 
 int GraphicRaycaster::sortOrderPriority() const {
@@ -380,8 +392,7 @@ void EventSystem::processPointer(int id, const Vector2& position, bool pressed, 
   SceneObject* current = data.pointerCurrentRaycast.gameObject.get();
 
   if (pressed) {
-    if (!mouse && data.pointerEnter.get() != current) handleEnterExit(data, current);
-    if (mouse) handleEnterExit(data, current);
+    handleEnterExit(data, current);
     press(data);
   }
   if (released) {

@@ -38,7 +38,8 @@ std::vector<std::filesystem::path> candidates(std::string_view name) {
   if (const char* env = std::getenv("ORVEL_FONT_DIR"); env && *env) dirs.emplace_back(env);
   dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
   std::vector<fs::path> out;
-  if (fs::path(n).is_absolute()) out.emplace_back(n);
+  // Names stay inside the font folders.
+  if (fs::path(n).is_absolute() || n.find("..") != std::string::npos) return out;
   for (const auto& d : dirs) {
     out.push_back(d / n);
     out.push_back(d / (n + ".ttf"));

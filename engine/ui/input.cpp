@@ -1,6 +1,9 @@
 #include "engine/ui/input.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <set>
 
@@ -174,6 +177,68 @@ void Input::Scroll(const Vector2& position, const Vector2& delta, double time) {
 }
 
 size_t Input::pendingCount() { return state().pending.size(); }
+
+bool Input::ParseStream(std::string_view text, std::vector<PointerSample>& out, std::string* error) {
+  std::vector<PointerSample> samples;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "line " + std::to_string(number) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream fields(line);
+    std::string first;
+    if (!(fields >> first)) continue;
+    PointerSample s;
+    std::string phase;
+    char* end = nullptr;
+    s.time = std::strtod(first.c_str(), &end);
+    if (!end || *end || !(s.time >= 0)) return fail("expected a time in seconds, got '" + first + "'");
+    if (!(fields >> s.fingerId >> phase >> s.position.x >> s.position.y)) {
+      return fail("expected TIME FINGER PHASE X Y");
+    }
+    if (phase == "began") s.phase = TouchPhase::Began;
+    else if (phase == "moved") s.phase = TouchPhase::Moved;
+    else if (phase == "stationary") s.phase = TouchPhase::Stationary;
+    else if (phase == "ended") s.phase = TouchPhase::Ended;
+    else if (phase == "canceled") s.phase = TouchPhase::Canceled;
+    else if (phase == "scroll") {
+      if (s.fingerId != kMouse) return fail("only the mouse (finger -1) scrolls");
+      if (!(fields >> s.scroll.x >> s.scroll.y)) return fail("a scroll needs DX DY");
+      s.phase = TouchPhase::Moved;
+    } else {
+      return fail("unknown phase '" + phase + "' (began, moved, stationary, ended, canceled, scroll)");
+    }
+    if (s.fingerId < kMouse) return fail("finger ids are -1 (the mouse) or more");
+    std::string extra;
+    if (fields >> extra) return fail("unexpected '" + extra + "'");
+    samples.push_back(s);
+  }
+  out.insert(out.end(), samples.begin(), samples.end());
+  return true;
+}
+
+bool Input::LoadStream(const std::filesystem::path& file, std::string* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read " + file.string();
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<PointerSample> samples;
+  std::string why;
+  if (!ParseStream(text.str(), samples, &why)) {
+    if (error) *error = file.string() + ": " + why;
+    return false;
+  }
+  for (const PointerSample& s : samples) Push(s);
+  return true;
+}
 
 void Input::Reset() {
   State& s = state();

@@ -8,6 +8,9 @@
 // frames, as on a device. Finger id kMouse (−1) drives the mouse's left button instead of a
 // touch. The state advances once per frame, the first time anything reads it.
 #include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/input.h"
@@ -65,6 +68,13 @@ class Input {
   static void Release(int fingerId, const Vector2& position, double time = 0);
   static void Scroll(const Vector2& position, const Vector2& delta, double time = 0);
   static size_t pendingCount();
+  // Reads a pointer stream file and queues its samples; nothing is queued when a line is bad
+  // (the reason goes to `error`). One sample a line, '#' starts a comment:
+  //   TIME FINGER PHASE X Y         began, moved, stationary, ended or canceled
+  //   TIME -1 scroll X Y DX DY      the mouse wheel at (X, Y)
+  // TIME is real time since start-up in seconds; finger -1 is the mouse.
+  static bool LoadStream(const std::filesystem::path& file, std::string* error);
+  static bool ParseStream(std::string_view text, std::vector<PointerSample>& out, std::string* error);
   // Forgets every touch, the mouse state, pending samples and the named buttons.
   static void Reset();
 

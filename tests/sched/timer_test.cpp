@@ -1,6 +1,7 @@
 // The timer service's frame: due counts, folding, the order of callbacks across timers, removal
 // after every callback of the frame, pause and speed, the script-error switch, and callbacks that
 // fail or change timers while the frame's callbacks are delivered.
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,37 @@ TEST_F(Timers, AOneShotFiresOnceWithCountOneAndIsGoneAfterTheUpdate) {
   EXPECT_FALSE(t->OnComp) << "a removed timer is cleared";
   step(1.0f, 3);
   EXPECT_EQ(calls.size(), 1u);
+}
+
+// Found by fuzzing the binding: scripts can set the start-order counter to the largest int.
+TEST_F(Timers, TheStartOrderCounterWrapsAtTheLargestInt) {
+  DTimer::Instance()->timerIndex = std::numeric_limits<int32_t>::max();
+  auto a = oneShot(0.5, "a");
+  auto b = oneShot(0.5, "b");
+  a->Start();
+  b->Start();
+  EXPECT_EQ(a->index, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(b->index, std::numeric_limits<int32_t>::min());
+  step(0.7f);
+  EXPECT_EQ(calls.size(), 2u) << "both fire";
+}
+
+// Found by fuzzing the binding: a tiny interval asked for billions of callbacks in one frame.
+TEST_F(Timers, AnUpdateDeliversAtMostAHundredThousandCallbacksPerTimerAndTheRestLater) {
+  int64_t calls = 0;
+  int32_t lastCount = 0;
+  auto t = std::make_shared<TimerInfo>(0.0, 1e-9, [&](int count, ObjectArray) {
+    ++calls;
+    lastCount = count;
+  }, ObjectArray());
+  t->MaxRepeatNum = 250000;
+  t->Start();
+  step(1.0f / 60);
+  EXPECT_EQ(calls, 100000);
+  EXPECT_EQ(lastCount, 100000);
+  step(1.0f / 60, 2);
+  EXPECT_EQ(calls, 250000) << "the firings still due came in the next frames, up to the timer's count";
+  EXPECT_FALSE(running(t));
 }
 
 TEST_F(Timers, ALongFrameFiresEveryDueTimeInTheOrderTheyFellDueAcrossTimers) {

@@ -6,9 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/meta/builder.h"
+#include "engine/anim/animator.h"
 #include "engine/ui/graphic.h"
-#include "ui/register_layout.h"
 #include "ui/scene_anima_ctrl.h"
 #include "ui/scaling.h"
 #include "ui/ui_motion.h"
@@ -165,60 +164,32 @@ TEST_F(MotionTest, PressScalingShrinksAndComesBack) {
   step(0.025f, 2);  // its tweens are gone with it
 }
 
-// An animator as far as the sequencer needs it: triggers by name.
-class TriggerProbe : public engine::Behaviour {
- public:
-  std::vector<std::string> triggers;
-  void SetTrigger(std::string name) { triggers.push_back(std::move(name)); }
-};
-
-class SequencerTest : public MotionTest {
- protected:
-  static void SetUpTestSuite() {
-    engine::meta::Registry::get().addModule("ui.layout", &orvel::registerLayoutTypes);
-    engine::meta::Registry::get().addModule("ui.tests.trigger", [](engine::meta::Registry& r) {
-      engine::meta::ClassBuilder<TriggerProbe, engine::Behaviour>(r, "uitest.TriggerProbe")
-          .method("SetTrigger", &TriggerProbe::SetTrigger, {engine::meta::arg("name")})
-          .component();
-    });
-  }
-};
-
-TEST_F(SequencerTest, IntroStepsTriggerTheirAnimatorsAndRunTheGameLogic) {
+TEST_F(MotionTest, IntroStepsTriggerTheirAnimatorsAndRunTheGameLogic) {
   engine::SceneObject* o = world_.createObject("intro");
   auto* ctrl = o->addComponent<SceneAnimaCtrl>();
-  auto* camera = world_.createObject("camera")->addComponent<TriggerProbe>();
-  auto* scene = world_.createObject("scene")->addComponent<TriggerProbe>();
-  auto* curtain = world_.createObject("curtain")->addComponent<TriggerProbe>();
+  auto* camera = world_.createObject("camera")->addComponent<engine::Animator>();
+  auto* scene = world_.createObject("scene")->addComponent<engine::Animator>();
+  auto* curtain = world_.createObject("curtain")->addComponent<engine::Animator>();
+  int runs = 0;
+  ctrl->gameLogicRun = [&] { ++runs; };
+  ctrl->BeginAnimation();  // no animators yet: nothing to trigger
   ctrl->cameraAnimator = camera;
   ctrl->sceneObjAnimator = scene;
   ctrl->curtainAnimator = curtain;
-  int runs = 0;
-  ctrl->gameLogicRun = [&] { ++runs; };
 
   ctrl->BeginAnimation();
-  EXPECT_EQ(camera->triggers, std::vector<std::string>{"begin"});
-  EXPECT_TRUE(scene->triggers.empty());
+  EXPECT_TRUE(camera->IsTriggerSet("begin"));
+  EXPECT_FALSE(scene->IsTriggerSet("begin"));
   ctrl->SceneBegine();
+  EXPECT_TRUE(scene->IsTriggerSet("begin"));
+  EXPECT_FALSE(curtain->IsTriggerSet("begin"));
   ctrl->CurtainBegine();
-  EXPECT_EQ(scene->triggers, std::vector<std::string>{"begin"});
-  EXPECT_EQ(curtain->triggers, std::vector<std::string>{"begin"});
+  EXPECT_TRUE(curtain->IsTriggerSet("begin"));
   ctrl->GameBegine();
   EXPECT_EQ(runs, 1);
   ctrl->clear();
   ctrl->GameBegine();
   EXPECT_EQ(runs, 1);
-}
-
-TEST_F(SequencerTest, AnAnimatorWithoutTriggersIsReportedAndAMissingOneSkipped) {
-  engine::SceneObject* o = world_.createObject("intro");
-  auto* ctrl = o->addComponent<SceneAnimaCtrl>();
-  engine::LogCapture log;
-  ctrl->BeginAnimation();
-  EXPECT_TRUE(log.lines().empty());
-  ctrl->cameraAnimator = o->addComponent<HideNodes>();
-  ctrl->BeginAnimation();
-  EXPECT_TRUE(log.contains("has no SetTrigger"));
 }
 
 }  // namespace

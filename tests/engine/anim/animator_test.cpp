@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,29 @@ TEST_F(AnimatorTest, ContentFilesReachTheAnimatorAndItsControllerByName) {
   auto* list = clips.as<std::shared_ptr<meta::ListAccess>>();
   ASSERT_TRUE(list && *list);
   ASSERT_EQ((*list)->size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine::anim_test
+
+namespace engine::anim_test {
+namespace {
+
+TEST_F(AnimatorTest, ExtremeStepsAndSpeedsEndAndKeepTheStateUsable) {
+  animator->Update(0.0f);
+  take();
+  animator->setSpeed(std::numeric_limits<float>::infinity());
+  animator->Update(1.0f);  // would reach infinity: not taken
+  EXPECT_FLOAT_EQ(normalized(), 0.0f);
+  animator->setSpeed(1.0f);
+  animator->Update(3.0e38f);  // a huge finite step passes at most a bounded number of cycles
+  EXPECT_GT(normalized(), 1e30f);
+  animator->Update(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_TRUE(animator->Play("attack@1", 0, 3.0e38f));
+  animator->Update(0.1f);
+  EXPECT_TRUE(animator->Play("idle@1"));
+  animator->Update(0.5f);
+  EXPECT_EQ(take().back(), (Received{"footstep", "R"}));
 }
 
 }  // namespace

@@ -46,6 +46,14 @@ TEST_F(LegacyAnimationTest, ClipsByNameAndTheDefaultClip) {
   EXPECT_TRUE(anim->Play("spin"));  // plays alone: the other stops and rewinds
   EXPECT_FALSE(anim->IsPlaying("hit"));
   EXPECT_FLOAT_EQ(anim->GetState("hit")->time(), 0.0f);
+  // A clip file without a name takes the file's; AddClip may name the state otherwise.
+  auto unnamed = content::Resources::Load<AnimationClip>("anim/unnamed.anim");
+  ASSERT_NE(unnamed, nullptr);
+  EXPECT_EQ(unnamed->name(), "unnamed");
+  anim->AddClip(unnamed, "grow");
+  ASSERT_TRUE(anim->Play("grow"));
+  world.step(0.25f);
+  EXPECT_NEAR(object->transform()->localScale().x, 1.5f, 1e-5f);
 }
 
 TEST_F(LegacyAnimationTest, AOneShotStateStopsAtItsEndHoldingTheLastPoseAndFiresItsEventOnce) {

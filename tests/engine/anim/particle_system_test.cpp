@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/anim/particle_system.h"
@@ -247,6 +248,34 @@ TEST_F(ParticleSystemTest, ContentFilesSetModulesAndPlayOnAwake) {
   ASSERT_NE(renderer, nullptr);
   ASSERT_NE(renderer->sharedMaterial(), nullptr);
   EXPECT_TRUE(renderer->sharedMaterial()->HasProperty("_MainTex"));
+}
+
+}  // namespace
+}  // namespace engine::anim_test
+
+namespace engine::anim_test {
+namespace {
+
+TEST_F(ParticleSystemTest, ExtremeValuesAreBoundedAndTheSystemGoesOn) {
+  ParticleSystem* ps = make("ps");
+  ps->Emit(2147483647);  // no more than the system can hold
+  EXPECT_EQ(ps->particleCount(), 1000);
+  ps->Clear();
+  ps->main().maxParticles = 2147483647;
+  ps->main().loop = true;
+  ps->emission().rateOverTime = 1e9f;
+  ps->emission().bursts = {{0.5f, 3}};
+  ps->Simulate(2.0f);  // two billion births: the latest ones up to the limit live
+  EXPECT_EQ(ps->particleCount(), ParticleSystem::kParticleLimit);
+  ps->emission().rateOverTime = 1e30f;
+  ps->Simulate(1e30f);  // ends; what was born that long ago is dead
+  EXPECT_LE(ps->particleCount(), ParticleSystem::kParticleLimit);
+  ps->Simulate(std::numeric_limits<float>::infinity(), true, false);
+  EXPECT_LE(ps->particleCount(), ParticleSystem::kParticleLimit);
+  ps->main().maxParticles = 10;
+  ps->emission().rateOverTime = 10;
+  ps->Simulate(0.5f);
+  EXPECT_EQ(ps->particleCount(), 5);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,32 @@ TEST_F(SkeletonTest, ContentFilesMakeASkeletonComponentThatPlaysItsStartingAnima
   run(0.25f);
   EXPECT_NEAR(s->skeleton()->FindBone("hip")->worldY, 5.25f, 1e-4f);
   EXPECT_EQ(s->mesh().vertices.size(), 12u);
+}
+
+}  // namespace
+}  // namespace engine::anim_test
+
+namespace engine::anim_test {
+namespace {
+
+TEST_F(SkeletonTest, ExtremeCallsAreRefusedOrBounded) {
+  EXPECT_EQ(spine->state()->SetAnimation(2147483647, "idle", true), nullptr);
+  EXPECT_TRUE(log.contains("track 2147483647 is out of range"));
+  EXPECT_EQ(spine->state()->SetAnimation(-1, "idle", true), nullptr);
+  // A skeleton of other data: the animation's bones and slots past its own are skipped.
+  auto small = SkeletonData::fromJsonText(R"({"bones": [{"name": "only"}]})", "small.skeleton", nullptr,
+                                          std::make_shared<Texture2D>(4, 4));
+  ASSERT_NE(small, nullptr);
+  Skeleton other(small);
+  spine->state()->SetAnimation(0, "attack", true);
+  spine->state()->Update(0.1f);
+  spine->state()->Apply(other);
+  // Huge and infinite steps end; the track stays usable.
+  spine->Update(3.0e38f);
+  spine->Update(std::numeric_limits<float>::infinity());
+  spine->state()->GetCurrent(0)->setTrackTime(0.0f);
+  spine->Update(0.3f);
+  EXPECT_NEAR(spine->skeleton()->FindBone("arm")->worldRotationX(), 45.0f, 1e-3f);
 }
 
 }  // namespace

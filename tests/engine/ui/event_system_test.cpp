@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/selectable.h"
 #include "tests/engine/ui/event_fixture.h"
@@ -279,6 +280,95 @@ TEST_F(EventFixture, TimedSamplesShowAtTheirTime) {
   step(6);
   EXPECT_EQ(take(), (Log{"A:Up", "A:Click", "A:Exit"}));
   EXPECT_EQ(Input::pendingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine::ui_test
+
+namespace engine::ui_test {
+namespace {
+
+TEST_F(EventFixture, AWorldSpaceCanvasIsHitThroughTheMainCamera) {
+  SceneObject* camObject = world.createObject("Main Camera");
+  camObject->setTag("MainCamera");
+  camObject->transform()->setPosition({0, 0, -10});
+  auto* cam = camObject->addComponent<Camera>();
+  cam->setOrthographic(true);
+  cam->setOrthographicSize(3);  // 600 pixels for 6 units: 100 pixels a unit
+  SceneObject* worldCanvas = world.createObject("WorldCanvas");
+  worldCanvas->addComponent<RectTransform>();
+  auto* c = worldCanvas->addComponent<Canvas>();
+  c->setRenderMode(RenderMode::WorldSpace);
+  worldCanvas->addComponent<GraphicRaycaster>();
+  // A 1 x 1 image one unit right of the origin.
+  SceneObject* o = world.createObject("Target", worldCanvas->transform());
+  auto* rt = o->addComponent<RectTransform>();
+  rt->setSizeDelta({1, 1});
+  rt->setPosition({1, 0, 0});
+  o->addComponent<Image>();
+  o->addComponent<Recorder>();
+  step();
+  Input::Press(0, {500, 300});
+  Input::Release(0, {500, 300});
+  step(2);
+  EXPECT_EQ(take(), (Log{"Target:Enter", "Target:Down", "Target:PotentialDrag", "Target:Up", "Target:Click",
+                         "Target:Exit"}));
+  Input::Press(0, {400, 300});  // the origin: nothing there
+  Input::Release(0, {400, 300});
+  step(2);
+  EXPECT_TRUE(take().empty());
+  // Turned away from the camera it is not hit.
+  rt->setRotation(Quaternion::Euler(0, 180, 0));
+  Input::Press(0, {500, 300});
+  step();
+  EXPECT_TRUE(take().empty());
+}
+
+}  // namespace
+}  // namespace engine::ui_test
+
+namespace engine::ui_test {
+namespace {
+
+TEST(PointerStreamFile, ParsesSamplesAndRefusesBadLinesWhole) {
+  std::vector<PointerSample> out;
+  std::string error;
+  ASSERT_TRUE(Input::ParseStream("# a tap and a wheel turn\n"
+                                 "0.5 0 began 100 200\n"
+                                 "\n"
+                                 "0.75  0 moved 110 200   # dragging\n"
+                                 "1 0 ended 110 200\n"
+                                 "2 -1 scroll 300 300 0 -3\n",
+                                 out, &error))
+      << error;
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_DOUBLE_EQ(out[1].time, 0.75);
+  EXPECT_EQ(out[1].phase, TouchPhase::Moved);
+  EXPECT_TRUE(near(out[1].position, {110, 200}));
+  EXPECT_EQ(out[2].phase, TouchPhase::Ended);
+  EXPECT_EQ(out[3].fingerId, Input::kMouse);
+  EXPECT_TRUE(near(out[3].scroll, {0, -3}));
+  struct Bad {
+    const char* text;
+    const char* why;
+  };
+  for (const Bad& b : std::vector<Bad>{{"x 0 began 1 2", "line 1: expected a time"},
+                                       {"0 0 began 1 2\n1 0 hover 1 2", "line 2: unknown phase 'hover'"},
+                                       {"0 0 began 1", "expected TIME FINGER PHASE X Y"},
+                                       {"0 2 scroll 1 2 3 4", "only the mouse"},
+                                       {"0 -1 scroll 1 2", "needs DX DY"},
+                                       {"0 -2 began 1 2", "finger ids"},
+                                       {"-1 0 began 1 2", "expected a time"},
+                                       {"0 0 began 1 2 3", "unexpected '3'"}}) {
+    std::vector<PointerSample> got;
+    std::string why;
+    EXPECT_FALSE(Input::ParseStream(b.text, got, &why)) << b.text;
+    EXPECT_NE(why.find(b.why), std::string::npos) << why;
+    EXPECT_TRUE(got.empty()) << b.text;
+  }
+  std::string missing;
+  EXPECT_FALSE(Input::LoadStream("/nonexistent/stream.txt", &missing));
+  EXPECT_NE(missing.find("cannot read"), std::string::npos);
 }
 
 }  // namespace

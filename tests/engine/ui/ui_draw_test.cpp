@@ -154,6 +154,7 @@ TEST_F(UiDrawTest, FontGivesGlyphMetricsFromDejaVu) {
   EXPECT_NE(Font::styled("DejaVuSans", true, false)->path(), font->path());
   LogCapture log;
   EXPECT_EQ(Font::Load("NoSuchFont"), nullptr);
+  EXPECT_EQ(Font::Load("../../../../etc/passwd"), nullptr);
   EXPECT_TRUE(log.contains("NoSuchFont"));
 }
 

@@ -119,6 +119,18 @@ T.test("errors in timer, task, routine and HTTP callbacks are logged and the nex
   T.takeLog("")
 end, { allowErrors = true })
 
+T.test("a clock that would never end its frame is refused", function()
+  local scale, step = engine.Time.timeScale, engine.Time.fixedDeltaTime
+  T.raises(function() engine.Time.fixedDeltaTime = 1e-30 end, "engine.Time.fixedDeltaTime", "0.0001")
+  T.raises(function() engine.Time.timeScale = math.huge end, "engine.Time.timeScale", "0 to 100")
+  T.raises(function() engine.Time.timeScale = 0 / 0 end, "engine.Time.timeScale")
+  T.eq(engine.Time.timeScale, scale, "timeScale unchanged")
+  T.eq(engine.Time.fixedDeltaTime, step, "fixedDeltaTime unchanged")
+  local frame = engine.Time.frameCount
+  engine.WaitFrame()
+  T.eq(engine.Time.frameCount, frame + 1, "frames go on")
+end)
+
 T.test("waiting with a bad argument is a clear error", function()
   T.raises(function() engine.WaitForSeconds("soon") end, "WaitForSeconds")
 end)

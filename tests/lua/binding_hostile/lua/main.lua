@@ -15,6 +15,11 @@ local skipped = {
   ["HttpUtil.IsDomainAlive"] = "blocks on name resolution for up to its time-out",
 }
 
+-- Components not added for the sweep: they write files into the content folder every frame.
+local notAdded = {
+  ["VOvuvevuz.ScreenshotCapture"] = "writes a screen image per frame into the working directory",
+}
+
 local NIL = {}  -- stands for nil inside argument lists
 
 local function hostileValues()
@@ -122,7 +127,7 @@ end
 -- for engine objects, and values of the wrong kind.
 local function instancesOf(class, cls, values)
   local out = {}
-  if cls.component then
+  if cls.component and not notAdded[class.name] then
     local holder = engine.SceneObject.New("hostile_" .. class.name)
     local ok, c = pcall(function() return holder:AddComponent(class.name) end)
     if ok and c ~= nil then
