@@ -163,7 +163,7 @@ local function showNumber(u, amount, crit)
   holder.transform:SetParent(numbersLayer, false)
   holder.transform.anchoredPosition = screenPoint(u.player.transform:Find("center"))
   local entry = holder.transform:Find("Entry").sceneObject:GetComponent("UHudTextEntryCurves")
-  entry:SetCurveKayframe(1, 0.9, 60)
+  entry:SetCurveKayframe(1, 0.9, 40)
   entry.onDelete = function() engine.Object.Destroy(holder) end
   digitLabel:SetActive(true)
   entry:SetCustomText(tostring(amount), nil, crit and 1.4 or 1, 0, 0, 0, nil, nil, digitLabel)
