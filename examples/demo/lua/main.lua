@@ -144,6 +144,22 @@ audio:PlayBgm(false, "BGM_1", clips.march, 0.45, -1, nil, false)
 say("music '%s' starts looping on the music channel", "march")
 announce("Knight & Mage  vs  Goblin & Brute")
 
+-- The shakes and the mask's flash are the cutscene items' own work; the account notes them as seen.
+engine.StartRoutine(function()
+  local shaking, flashing = false, false
+  local screenMask = CutSceneUtility.GetScreenMask()
+  local maskImage = screenMask and screenMask.sceneObject:GetComponent("engine.Image")
+  while not finished do
+    local s = ShakeManager.Instance.isShaking
+    if s and not shaking then say("the camera shakes") end
+    shaking = s
+    local f = maskImage ~= nil and maskImage.color.a > 0.5
+    if f and not flashing then say("the screen mask flashes") end
+    flashing = f
+    engine.WaitFrame()
+  end
+end)
+
 -- ---------------------------------------------------------------------------------------------
 -- Hits: bars, damage numbers, animations
 
