@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -81,7 +82,7 @@ void UHudTextEntryCurves::dropLabels() {
   defScaleList_.clear();
 }
 
-void UHudTextEntryCurves::SetCustomText(const std::string& txt, const engine::meta::Value&, float size,
+void UHudTextEntryCurves::SetCustomText(const std::string& txt, std::shared_ptr<engine::Font> font, float size,
                                         int32_t numIndex, float basePosX, float basePosY,
                                         std::shared_ptr<engine::Texture> sprite,
                                         std::shared_ptr<engine::Texture> spriteFront, engine::SceneObject* labelObj) {
@@ -102,6 +103,7 @@ void UHudTextEntryCurves::SetCustomText(const std::string& txt, const engine::me
       continue;
     }
     text->setText(chars[i]);
+    text->setFont(font);
     engine::RectTransform* rect = text->rectTransform();
     const float h = rect->rect().height;
     if (i == 0) {

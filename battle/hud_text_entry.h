@@ -16,11 +16,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
-#include "engine/meta/value.h"
 
 namespace engine {
 class Camera;
 class CanvasGroup;
+class Font;
 class Image;
 class RectTransform;
 class Texture;
@@ -62,7 +62,7 @@ class UHudTextEntryCurves : public engine::Behaviour {
 
   void SetType(int32_t value);
   // One label per character of txt, instantiated from the label template obj.
-  void SetCustomText(const std::string& txt, const engine::meta::Value& font, float size, int32_t numIndex,
+  void SetCustomText(const std::string& txt, std::shared_ptr<engine::Font> font, float size, int32_t numIndex,
                      float basePosX, float basePosY, std::shared_ptr<engine::Texture> sprite,
                      std::shared_ptr<engine::Texture> spriteFront, engine::SceneObject* obj);
   // The rich-text label obj as one string.

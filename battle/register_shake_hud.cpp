@@ -9,6 +9,7 @@
 #include "engine/meta/convert.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "host/register_types.h"

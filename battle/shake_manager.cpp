@@ -1,6 +1,7 @@
 #include "battle/shake_manager.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -34,6 +35,11 @@ Vector3 ShakeManager::Turn(const Vector3& dir, float degrees) {
 void ShakeManager::SetShake(engine::Transform* ts, float angle, float amplitude_, int32_t shakeCount_,
                             float shakeTime_, Vector3 dir, ShakeType type, bool isRandom_) {
   if (!canShake) return;
+  if (isRandom_ && shakeCount_ > kMaxRandomPoints) {
+    engine::Log::error("ShakeManager.SetShake: shakeCount " + std::to_string(shakeCount_) +
+                       " is too large for a random shake (at most " + std::to_string(kMaxRandomPoints) + ")");
+    return;
+  }
   // A node still in place from an earlier shake holds another transform (or this one, for a
   // random shake): take it out first, so that no node is left behind or ends with the wrong
   // transform under it.

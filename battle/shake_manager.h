@@ -23,6 +23,9 @@ class ShakeManager : public orvel::MonoSingleton<ShakeManager> {
   static constexpr float kPi = 3.1415927f;
   static constexpr float kHalfPi = 1.5707964f;
   static constexpr float kDeg2Rad = 0.017453292f;
+  // The most points a random shake may ask for: far beyond any real shake, well short of a
+  // count that would exhaust memory.
+  static constexpr int32_t kMaxRandomPoints = 100000;
 
   // Starts a shake of `ts`, or restarts the running one. Ignored while shakes are not allowed.
   void SetShake(engine::Transform* ts, float angle, float amplitude, int32_t shakeCount, float shakeTime,

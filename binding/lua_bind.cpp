@@ -2,6 +2,7 @@
 // Lua values and reflection values.
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 #include "binding/lua_internal.h"
@@ -526,17 +527,52 @@ size_t inputCount(const Method& m) {
   return n;
 }
 
-bool acceptsCount(const Method& m, int nargs) {
-  return static_cast<size_t>(nargs) >= m.requiredCount() && static_cast<size_t>(nargs) <= inputCount(m);
+bool acceptsCount(const std::vector<engine::meta::Param>& params, int nargs) {
+  size_t required = 0, inputs = 0;
+  for (const auto& p : params) {
+    if (p.out) continue;
+    ++inputs;
+    required += !p.defaultValue;
+  }
+  return static_cast<size_t>(nargs) >= required && static_cast<size_t>(nargs) <= inputs;
 }
 
-// Converts the arguments at [first, first + nargs) for `m`; false with `error`.
-bool readArgs(lua_State* L, const Method& m, int first, int nargs, std::vector<Value>& args, std::string& error) {
-  args.assign(m.params.size(), Value());
+// Argument lists reused from call to call, one per nesting depth (a call may run a script that
+// calls again), so that a call through the registry does not allocate once warmed up. A deque
+// keeps the outer depths' lists where they are while a deeper one is added.
+class ArgBuffer {
+ public:
+  ArgBuffer() : depth_(depth()++) {
+    if (pool().size() <= depth_) pool().resize(depth_ + 1);
+  }
+  ~ArgBuffer() {
+    pool()[depth_].clear();
+    --depth();
+  }
+  ArgBuffer(const ArgBuffer&) = delete;
+  ArgBuffer& operator=(const ArgBuffer&) = delete;
+  std::vector<Value>& get() { return pool()[depth_]; }
+
+ private:
+  static std::deque<std::vector<Value>>& pool() {
+    static std::deque<std::vector<Value>> lists;
+    return lists;
+  }
+  static size_t& depth() {
+    static size_t d = 0;
+    return d;
+  }
+  size_t depth_;
+};
+
+// Converts the arguments at [first, first + nargs) for `params`; false with `error`.
+bool readArgs(lua_State* L, const std::vector<engine::meta::Param>& params, int first, int nargs, std::vector<Value>& args,
+              std::string& error) {
+  args.assign(params.size(), Value());
   int at = first;
   int input = 0;
-  for (size_t i = 0; i < m.params.size(); ++i) {
-    const auto& p = m.params[i];
+  for (size_t i = 0; i < params.size(); ++i) {
+    const auto& p = params[i];
     if (p.out) continue;
     ++input;
     if (input > nargs) {
@@ -557,9 +593,11 @@ int callMethod(lua_State* L) {
   const auto* overloads = static_cast<const std::vector<Method>*>(lua_touserdata(L, lua_upvalueindex(1)));
   const auto* owner = static_cast<const Class*>(lua_touserdata(L, lua_upvalueindex(2)));
   const Method& first = overloads->front();
-  const std::string where = owner->name() + "." + first.name;
+  // Named only when something fails.
+  auto where = [&] { return owner->name() + "." + first.name; };
   std::string error;
-  std::vector<Value> args;
+  ArgBuffer argBuffer;
+  std::vector<Value>& args = argBuffer.get();
   Value result;
   const Method* chosen = nullptr;
   void* self = nullptr;
@@ -575,10 +613,10 @@ int callMethod(lua_State* L) {
     std::string firstError;
     int candidates = 0;
     for (const Method& m : *overloads) {
-      if (!acceptsCount(m, nargs)) continue;
+      if (!acceptsCount(m.params, nargs)) continue;
       ++candidates;
       std::string why;
-      if (readArgs(L, m, argBase, nargs, args, why)) {
+      if (readArgs(L, m.params, argBase, nargs, args, why)) {
         chosen = &m;
         break;
       }
@@ -591,7 +629,7 @@ int callMethod(lua_State* L) {
           lo = std::min(lo, m.requiredCount());
           hi = std::max(hi, inputCount(m));
         }
-        error = where + ": expected " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+        error = where() + ": expected " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
                 (hi == 1 ? " argument" : " arguments") + ", got " + std::to_string(nargs);
         // Too few: name the first argument that is missing.
         if (static_cast<size_t>(nargs) < lo) {
@@ -609,17 +647,17 @@ int callMethod(lua_State* L) {
           }
         }
       } else {
-        error = where + ": " + firstError;
+        error = where() + ": " + firstError;
       }
       goto fail;
     }
     try {
       if (!chosen->invoke(self, args, result, &error)) {
-        error = where + ": " + error;
+        error = where() + ": " + error;
         goto fail;
       }
     } catch (const std::exception& e) {
-      error = where + ": " + e.what();
+      error = where() + ": " + e.what();
       goto fail;
     }
     int pushed = 0;
@@ -680,19 +718,19 @@ int getField(lua_State* L, const FoundField& found, void* self) {
 
 int setField(lua_State* L, const FoundField& found, void* self, int valueIndex) {
   std::string error;
-  const std::string where = found.owner->name() + "." + found.field->name;
+  auto where = [&] { return found.owner->name() + "." + found.field->name; };
   if (found.field->readOnly || !found.field->set) {
-    error = where + " is read-only";
+    error = where() + " is read-only";
   } else {
     Value v;
     std::string why;
     if (!read(L, valueIndex, found.field->type, v, why)) {
-      error = where + ": " + why;
+      error = where() + ": " + why;
     } else {
       try {
-        if (!found.field->set(self, v, &why)) error = where + ": " + why;
+        if (!found.field->set(self, v, &why)) error = where() + ": " + why;
       } catch (const std::exception& e) {
-        error = where + ": " + e.what();
+        error = where() + ": " + e.what();
       }
     }
   }
@@ -1193,13 +1231,12 @@ int callConstructor(lua_State* L) {
   std::string firstError;
   Value result;
   bool made = false;
-  std::vector<Value> args;
+  ArgBuffer argBuffer;
+  std::vector<Value>& args = argBuffer.get();
   for (const auto& ctor : cls->constructors()) {
-    Method shape;
-    shape.params = ctor.params;
-    if (!acceptsCount(shape, nargs)) continue;
+    if (!acceptsCount(ctor.params, nargs)) continue;
     std::string why;
-    if (!readArgs(L, shape, 1, nargs, args, why)) {
+    if (!readArgs(L, ctor.params, 1, nargs, args, why)) {
       if (firstError.empty()) firstError = why;
       continue;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "engine/ui/input.h"
 #include "host/native_core_engine.h"
 #include "host/orvel_engine.h"
+#include "player/allocations.h"
 #include "player/modules.h"
 
 namespace {
@@ -34,7 +36,7 @@ const char* const kUsage =
     "usage: orvel-player [--content DIR] [--scene PATH] [--frames N | --seconds S] [--dt SECONDS]\n"
     "                    [--realtime] [--platform win|macOS|iOS|android] [--screen WxH]\n"
     "                    [--capture DIR [--every N]] [--audio-out FILE.wav] [--trace FILE.json] [--quiet]\n"
-    "                    [--java CLASSPATH] [--pointer FILE]\n"
+    "                    [--java CLASSPATH] [--pointer FILE] [--no-render] [--frame-stats]\n"
     "\n"
     "Plays a content folder headless. DIR becomes the working directory, so the scripts' read-only\n"
     "path \"./\" is the content folder. The first scene (default scenes/first.json) carries the\n"
@@ -59,6 +61,9 @@ const char* const kUsage =
     "  --pointer FILE     play a pointer stream (relative to the content folder): one sample a line,\n"
     "                     TIME FINGER began|moved|stationary|ended|canceled X Y, or\n"
     "                     TIME -1 scroll X Y DX DY; TIME in seconds, finger -1 the mouse\n"
+    "  --no-render        run the render steps without drawing (no GL raster)\n"
+    "  --frame-stats      print the main thread's CPU time, the wall time and the heap allocations\n"
+    "                     per frame, after a warm-up of min(60, frames / 4) frames\n"
     "  --help             this text\n"
     "\n"
     "Exit code: the code given to engine.Application.Quit, else 0; 1 when the boot failed or a\n"
@@ -81,6 +86,55 @@ struct Options {
   std::optional<std::filesystem::path> pointer;
   bool quiet = false;
   std::optional<std::string> javaClassPath;
+  bool noRender = false;
+  bool frameStats = false;
+};
+
+// --frame-stats: what the steady frames cost, after the boot and the first frames' warm-up.
+class FrameStats {
+ public:
+  void begin(long frame, std::optional<long> total) {
+    const long warmup = total ? std::min<long>(60, *total / 4) : 60;
+    measuring_ = frame >= warmup;
+    if (!measuring_) return;
+    cpu0_ = threadCpuSeconds();
+    wall0_ = std::chrono::steady_clock::now();
+    allocs0_ = orvel::player::allocationCount();
+  }
+  void end() {
+    if (!measuring_) return;
+    cpu_ += threadCpuSeconds() - cpu0_;
+    wall_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0_).count();
+    allocs_ += orvel::player::allocationCount() - allocs0_;
+    ++frames_;
+  }
+  void print() const {
+    if (frames_ == 0) {
+      std::printf("frame stats: no frames after the warm-up\n");
+      return;
+    }
+    const double cpuMs = 1000 * cpu_ / static_cast<double>(frames_);
+    const double wallMs = 1000 * wall_ / static_cast<double>(frames_);
+    std::printf("frame stats: %ld frames; main thread CPU %.3f ms a frame (%.2f%% of a 16.7 ms frame), wall %.3f ms",
+                frames_, cpuMs, 100 * cpuMs / (1000.0 / 60), wallMs);
+    if (orvel::player::countsAllocations()) {
+      std::printf(", heap allocations %.2f a frame\n", static_cast<double>(allocs_) / static_cast<double>(frames_));
+    } else {
+      std::printf(", heap allocations not counted in sanitizer builds\n");
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  static double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  bool measuring_ = false;
+  double cpu0_ = 0, cpu_ = 0, wall_ = 0;
+  std::chrono::steady_clock::time_point wall0_;
+  long allocs0_ = 0, allocs_ = 0, frames_ = 0;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -146,11 +200,16 @@ Options parse(int argc, char** argv) {
       o.pointer = next();
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--no-render") {
+      o.noRender = true;
+    } else if (a == "--frame-stats") {
+      o.frameStats = true;
     } else {
       usageError("unknown option '" + a + "'");
     }
   }
   if (o.frames && o.seconds) usageError("--frames and --seconds exclude each other");
+  if (o.noRender && o.capture) usageError("--no-render and --capture exclude each other");
   return o;
 }
 
@@ -250,6 +309,8 @@ int main(int argc, char** argv) {
 
     // Captures show the screen even in frames no camera draws.
     if (options.capture) engine::Graphics::ensureRenderStep(world);
+    if (options.noRender) engine::Graphics::setDrawing(false);
+    FrameStats stats;
 
     const float dt = static_cast<float>(options.dt);
     auto wallStart = std::chrono::steady_clock::now();
@@ -261,7 +322,9 @@ int main(int argc, char** argv) {
       if (!options.frames && !options.seconds && engine::Application::quitRequested()) break;
       double frameStart = world.clock().realtimeSinceStartup;
       auto wallFrame = std::chrono::steady_clock::now();
+      if (options.frameStats) stats.begin(frame, options.frames);
       world.step(dt);
+      if (options.frameStats) stats.end();
       if (engine::Trace::enabled()) {
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallFrame).count();
         engine::Trace::complete("frame " + std::to_string(world.frameCount()), "frame", frameStart, wall);
@@ -288,6 +351,7 @@ int main(int argc, char** argv) {
       if ((options.frames || options.seconds) && engine::Application::quitRequested()) break;
     }
     world.sendApplicationQuit();
+    if (options.frameStats) stats.print();
   }
   if (options.trace && !engine::Trace::stop()) status = 1;
   if (options.audioOut) {

@@ -7,6 +7,7 @@
 #include "cutscene/items/register_camera_fade_items.h"
 #include "cutscene/runtime/curve_types.h"
 #include "cutscene/items/register_shake_event.h"
+#include "cutscene/items/register_portrait_scene_items.h"
 #include "cutscene/runtime/register_types.h"
 #include "cutscene/runtime/stock_register.h"
 #include "cutscene/stage/register_types.h"
@@ -17,6 +18,8 @@
 #include "net/register_types.h"
 #include "render/register_types.h"
 #include "platform/register_types.h"
+#include "platform/register_screen_shot.h"
+#include "render/register_camera_merge.h"
 #include "engine/content/template.h"
 #include "engine/core/random.h"
 #include "engine/meta/class.h"
@@ -69,6 +72,9 @@ void registerModules() {
   registry.addModule("ui.widgets", &orvel::registerWidgetTypes);
   registry.addModule("platform", &orvel::registerPlatformTypes);
   registry.addModule("cutscene.stock", &orvel::registerStockItemTypes);
+  registry.addModule("cutscene.items.portrait_scene", &orvel::registerPortraitSceneItemTypes);
+  registry.addModule("render.camera_merge", &orvel::registerCameraMergeTypes);
+  registry.addModule("platform.screen_shot", &orvel::registerScreenShotTypes);
 }
 
 }  // namespace orvel::player

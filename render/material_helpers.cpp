@@ -160,12 +160,12 @@ void MapMatChange::ChangeMats(float v) {
     if (m && m->alive()) m->SetVector("_QOffset", vectorValue);
   }
   if (!isInit) return;
-  // The click targets bend with the map: their followers' offset.
+  // The click targets bend with the map: their curve offset follows the materials.
   for (auto& c : curves) {
     if (!c) continue;
     const auto& registry = engine::meta::Registry::get();
     const engine::meta::Class* cls = registry.classOf(*c);
-    const engine::meta::Field* f = cls ? cls->findValueMember("offset") : nullptr;
+    const engine::meta::Field* f = cls ? cls->findValueMember("QOffset") : nullptr;
     if (!f || !f->set) continue;
     std::string error;
     if (!f->set(cls->selfFor(c.get(), f->owner), engine::meta::Value(vector3), &error)) {

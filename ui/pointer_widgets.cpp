@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 
 namespace orvel {
@@ -105,23 +106,18 @@ void PopupWndButton::changed(bool on) {
 
 // ---- UIPolygon ----
 
-bool UIPolygon::OverlapPoint(const Vector3& world) const {
-  if (points.size() < 3) return false;
-  const Vector3 local3 = transform()->InverseTransformPoint(world);
-  const Vector2 p{local3.x - offset.x, local3.y - offset.y};
-  // Even-odd rule.
-  bool inside = false;
-  for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-    const Vector2& a = points[i];
-    const Vector2& b = points[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
-  }
-  return inside;
+engine::PolygonCollider2D* UIPolygon::polygon() {
+  if (!_polygon.get()) _polygon = sceneObject()->getComponent<engine::PolygonCollider2D>();
+  return _polygon.get();
 }
 
 bool UIPolygon::IsRaycastLocationValid(const Vector2& screenPoint, engine::Component* eventCamera) {
+  engine::PolygonCollider2D* p = polygon();
+  if (!p) return false;
   // The screen point at depth 0 through the event camera; screen-space UI is in pixels.
-  return OverlapPoint({screenPoint.x, screenPoint.y, 0});
+  Vector3 world{screenPoint.x, screenPoint.y, 0};
+  if (auto* cam = dynamic_cast<engine::Camera*>(eventCamera)) world = cam->ScreenToWorldPoint(world);
+  return p->OverlapPoint({world.x, world.y});
 }
 
 // ---- Hole ----

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/vector.h"
+#include "engine/physics/physics2d.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/tween/tween.h"
@@ -69,18 +70,17 @@ class JustRaycast : public engine::Graphic, public engine::IMeshSource {
   void PopulateMesh(engine::UIMesh& mesh) override { mesh.Clear(); }
 };
 
-// An invisible hit area shaped by a polygon: a raycast hits only inside it. The polygon's points
-// are in the object's local space (the space of its rect), moved by `offset`.
+// An invisible hit area shaped by the 2D polygon collider on the same object: a raycast hits
+// only where the screen point, taken to the world by the event camera, lies inside it.
 class UIPolygon : public engine::Image, public engine::ICanvasRaycastFilter, public engine::IMeshSource {
  public:
+  // Found on the object the first time it is needed.
+  engine::PolygonCollider2D* polygon();
   void PopulateMesh(engine::UIMesh& mesh) override { mesh.Clear(); }
-  std::vector<engine::Vector2> points;
-  engine::Vector2 offset;
-
-  const std::vector<engine::Vector2>& polygon() const { return points; }
-  // Whether a world point lies inside the polygon.
-  bool OverlapPoint(const engine::Vector3& world) const;
   bool IsRaycastLocationValid(const engine::Vector2& screenPoint, engine::Component* eventCamera) override;
+
+ private:
+  engine::Ref<engine::PolygonCollider2D> _polygon;
 };
 
 // A mask whose rect is a hole for raycasts: while it is on, clicks inside it reach what lies below.

@@ -33,6 +33,16 @@ void registerLayoutTypes(engine::meta::Registry& r) {
       .method("Adapte", &UIAdaption::Adapte)
       .component();
 
+  ClassBuilder<PopVerticalAdaptive, engine::Behaviour>(r, "PopVerticalAdaptive")
+      .field("text1", &PopVerticalAdaptive::text1)
+      .field("bg", &PopVerticalAdaptive::bg)
+      .field("textMaxWidth", &PopVerticalAdaptive::textMaxWidth)
+      .field("textMinWidth", &PopVerticalAdaptive::textMinWidth)
+      .field("offset", &PopVerticalAdaptive::offset)
+      .field("bgOffset", &PopVerticalAdaptive::bgOffset)
+      .method("SetText", &PopVerticalAdaptive::SetText, {arg("text")})
+      .component();
+
   using ZNode = UIZOrderForSiblingIndex::ZOrderTargetNode;
   ClassBuilder<ZNode>(r, "UIZOrderForSiblingIndex.ZOrderTargetNode")
       .constructor()

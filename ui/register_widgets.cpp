@@ -1,6 +1,7 @@
 #include "ui/register_widgets.h"
 
 #include "engine/meta/builder.h"
+#include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -120,11 +121,7 @@ void registerPointer(engine::meta::Registry& r) {
       .field("isMissingObj", &PopupWndButton::isMissingObj)
       .component();
   ClassBuilder<JustRaycast, engine::Graphic>(r, "JustRaycast").component();
-  ClassBuilder<UIPolygon, engine::Image>(r, "UIPolygon")
-      .field("points", &UIPolygon::points)
-      .field("offset", &UIPolygon::offset)
-      .property("polygon", &UIPolygon::polygon)
-      .component();
+  ClassBuilder<UIPolygon, engine::Image>(r, "UIPolygon").property("polygon", &UIPolygon::polygon).component();
   ClassBuilder<Hole, engine::Mask>(r, "Hole").component();
   ClassBuilder<HoleImage, engine::Image>(r, "HoleImage").field("maskable", &HoleImage::maskable).component();
   ClassBuilder<PassUIEvent, engine::Behaviour>(r, "PassUIEvent").component();

@@ -1,8 +1,10 @@
 #pragma once
 // Layout adaptation: panels scaled for the screen's aspect, and a text bubble that fits its text.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/math/vector.h"
 
 namespace engine {
@@ -24,4 +26,19 @@ class UIAdaption : public engine::Behaviour {
   // Sizes and scales the own rect for the screen against the UI root's reference resolution.
   void Adapte();
   void start() override;
+};
+
+// A text bubble: the label takes the width its text wants (within bounds) and the background
+// follows the label.
+class PopVerticalAdaptive : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Text> text1;
+  engine::Ref<engine::Image> bg;
+  int32_t textMaxWidth = 0;
+  int32_t textMinWidth = 0;
+  engine::Vector2 offset;
+  engine::Vector2 bgOffset;
+
+  // Shows `text`, sizes the label and the background, and returns the background's size.
+  engine::Vector2 SetText(const std::string& text);
 };

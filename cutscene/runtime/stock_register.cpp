@@ -356,6 +356,11 @@ void registerUnlisted(engine::meta::Registry& r) {
     b.component();
   }
   {
+    ClassBuilder<SetIsInteractable, UnlistedActorRecorder> b(r, "VOvuvevuz.SetIsInteractable");
+    revertable(b);
+    b.component();
+  }
+  {
     ClassBuilder<TextGenerationEvent, VOvuvevuzActorAction> b(r, "VOvuvevuz.TextGenerationEvent");
     revertable(b);
     b.component();

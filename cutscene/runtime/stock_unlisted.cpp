@@ -5,6 +5,7 @@
 #include "engine/meta/convert.h"
 #include "engine/render/light.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 
 namespace VOvuvevuz {
 
@@ -43,6 +44,12 @@ void SetLightColour::record(engine::SceneObject* actor, std::vector<RevertInfo>&
 void SetIntensityLight::record(engine::SceneObject* actor, std::vector<RevertInfo>& out) {
   if (auto* light = actor->getComponent<engine::Light>()) {
     out.emplace_back(this, light, "intensity", Value(light->intensity()));
+  }
+}
+
+void SetIsInteractable::record(engine::SceneObject* actor, std::vector<RevertInfo>& out) {
+  if (auto* selectable = actor->getComponent<engine::Selectable>()) {
+    out.emplace_back(this, selectable, "interactable", Value(selectable->interactable()));
   }
 }
 

@@ -28,6 +28,12 @@ class SetIntensityLight : public UnlistedActorRecorder {
   void record(engine::SceneObject* actor, std::vector<Helpers::RevertInfo>& out) override;
 };
 
+// The actor's selectable.
+class SetIsInteractable : public UnlistedActorRecorder {
+ protected:
+  void record(engine::SceneObject* actor, std::vector<Helpers::RevertInfo>& out) override;
+};
+
 // The UI text below the actor.
 class TextGenerationEvent : public VOvuvevuzActorAction, public StockRevertable {
  public:

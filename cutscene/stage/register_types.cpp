@@ -158,8 +158,9 @@ void registerUtility(engine::meta::Registry& r) {
       {"AnimationCharacterNode", &U::AnimationCharacterNode},
       {"PlayerRootNodeName", &U::PlayerRootNodeName},
   };
-  for (const auto& [name, value] : names) {
-    b.staticProperty(name, [value]() { return *value; });
+  for (const auto& entry : names) {
+    const auto value = entry.second;  // a copy: clang 14 cannot capture a structured binding
+    b.staticProperty(entry.first, [value]() { return *value; });
   }
 
   // The battle root is handed out as the component it is; BattleRoot itself lives a layer up.

@@ -58,6 +58,20 @@ function Map:Clear() end
 ---@return K[]
 function Map:Keys() end
 
+---@class AddSortingLayers : engine.Behaviour
+AddSortingLayers = {}
+
+---@class AdjustCamera : engine.Behaviour
+---@field type AdjustCamera.AdjustMode
+---@field _camera engine.Camera
+AdjustCamera = {}
+
+---@enum AdjustCamera.AdjustMode
+AdjustCamera.AdjustMode = {
+  Expand = 0,
+  Crop = 1,
+}
+
 ---@class AnimationRoot : engine.Behaviour
 AnimationRoot = {}
 
@@ -315,6 +329,12 @@ BattleRoot.NodeData = {}
 
 ---@return BattleRoot.NodeData
 function BattleRoot.NodeData.New() end
+
+---@class BeyondBoxEllipsis : engine.Behaviour
+BeyondBoxEllipsis = {}
+
+---@param value string
+function BeyondBoxEllipsis:SetTextWithEllipsis(value) end
 
 ---@class BezierCurve : engine.Behaviour
 ---@field uiCamera engine.Component
@@ -574,6 +594,52 @@ CameraCoverNode = {}
 
 function CameraCoverNode:setCoverMaterial() end
 
+---@class CameraMergeRender : MonoSingleton_CameraMergeRender
+---@field inited boolean
+---@field parent engine.Transform
+---@field camera engine.Camera
+---@field idIndex integer
+---@field renderIndex integer
+---@field Instance CameraMergeRender (static, read-only)
+CameraMergeRender = {}
+
+function CameraMergeRender:Init() end
+
+---@param controller engine.Behaviour
+---@param size number
+---@param high boolean
+---@param pivotX number
+---@param pivotY number
+---@param offsetX number
+---@return integer
+function CameraMergeRender:Add(controller, size, high, pivotX, pivotY, offsetX) end
+
+---@param id integer
+function CameraMergeRender:Remove(id) end
+
+---@param id integer
+---@return any
+function CameraMergeRender:GetRender(id) end
+
+function CameraMergeRender:clear() end
+
+---@param id integer
+---@param time number
+function CameraMergeRender:AnimationUpdate(id, time) end
+
+---@class CameraMergeRender.renderData
+---@field rt engine.RenderTexture
+---@field id integer
+---@field offsetX number
+---@field offsetY number
+---@field tilingX number
+---@field tilingY number
+---@field scale number
+CameraMergeRender.renderData = {}
+
+---@return CameraMergeRender.renderData
+function CameraMergeRender.renderData.New() end
+
 ---@class CameraMoveEvent : VOvuvevuz.VOvuvevuzGlobalAction
 ---@field editorRevertMode VOvuvevuz.RevertMode
 ---@field runtimeRevertMode VOvuvevuz.RevertMode
@@ -709,6 +775,19 @@ ClickLongPressListener.Gesture = {
   LeftDown = 3,
   RightDown = 4,
 }
+
+---@class ColorContrast : UIEffectShow
+---@field time number
+---@field ease engine.Ease
+---@field downValue number
+ColorContrast = {}
+
+function ColorContrast:OnDown() end
+
+function ColorContrast:OnUp() end
+
+---@param isShow boolean
+function ColorContrast:SetShowState(isShow) end
 
 ---@class CoroutineManager : MonoSingleton_CoroutineManager
 ---@field Instance CoroutineManager (static, read-only)
@@ -1497,6 +1576,46 @@ FadeToThisAlpha = {}
 ---@return number
 function FadeToThisAlpha:GetFadeToAlpha() end
 
+---@class FontJump : engine.Behaviour
+---@field text engine.Text
+---@field type integer
+FontJump = {}
+
+---@param num integer
+function FontJump:Anim(num) end
+
+---@param currValue integer
+---@param targetValue integer
+function FontJump:IncreaseAnim(currValue, targetValue) end
+
+---@class FontResMgr
+FontResMgr = {}
+
+---@param text RichText
+---@param str string
+---@return number
+---@overload fun(text: engine.Text, str: string): number
+function FontResMgr.GetWidth(text, str) end
+
+---@param text RichText
+---@param str string
+---@param maxWidth number
+---@return number
+---@overload fun(text: engine.Text, str: string, maxWidth: number): number
+function FontResMgr.GetHeight(text, str, maxWidth) end
+
+---@param text engine.Text
+---@param str string
+---@param maxWidth number
+---@return string
+function FontResMgr.GetSubStringIndex(text, str, maxWidth) end
+
+---@param text engine.Text
+---@param str string
+---@param maxWidth number
+---@return string
+function FontResMgr.GetSubString(text, str, maxWidth) end
+
 ---@class FullRotation : engine.Behaviour
 ---@field inited boolean
 ---@field rotation engine.Vector3
@@ -1590,6 +1709,78 @@ function LatticeScrollRect:SetTargetItemIndexWithCallback(index) end
 
 ---@param mapCount integer
 function LatticeScrollRect:SetContentWidthWithMapCount(mapCount) end
+
+---@class LiHui2Event : VOvuvevuz.VOvuvevuzGlobalAction
+---@field lihui LiHuiNode
+---@field instantiate engine.SceneObject
+---@field updateTime number
+LiHui2Event = {}
+
+function LiHui2Event:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function LiHui2Event:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function LiHui2Event:SetTime(time, deltaTime) end
+
+function LiHui2Event:End() end
+
+function LiHui2Event:Stop() end
+
+function LiHui2Event:ReverseTrigger() end
+
+function LiHui2Event:ReverseEnd() end
+
+---@class LiHuiEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field imgPaths List<string>
+---@field animationNames List<string>
+---@field animationNames_pos List<string>
+---@field tags List<string>
+---@field Ress List<string>
+---@field Anchor List<engine.Vector2>
+---@field Pivot List<engine.Vector2>
+---@field topColor engine.Color
+---@field bottomColor engine.Color
+LiHuiEvent = {}
+
+function LiHuiEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function LiHuiEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function LiHuiEvent:SetTime(time, deltaTime) end
+
+function LiHuiEvent:End() end
+
+function LiHuiEvent:Stop() end
+
+function LiHuiEvent:ReverseTrigger() end
+
+function LiHuiEvent:ReverseEnd() end
+
+---@class LiHuiNode : engine.Behaviour
+---@field types List<LiHuiNode.TargetType>
+---@field objs List<engine.SceneObject>
+---@field imgs List<engine.Texture>
+---@field spines List<engine.SceneObject>
+---@field propertys List<string>
+---@field textures List<engine.Texture>
+---@field animators List<string>
+LiHuiNode = {}
+
+---@enum LiHuiNode.TargetType
+LiHuiNode.TargetType = {
+  Image = 0,
+  Spine = 1,
+  MaterialImage = 2,
+  Replace = 3,
+}
 
 ---@class Line2DPoint
 ---@field pos engine.Vector3
@@ -1815,6 +2006,10 @@ MonoSingleton_AsyncTaskManager = {}
 ---@class MonoSingleton_AudioManager : VizudoBehaviour
 ---@field Instance AudioManager (static, read-only)
 MonoSingleton_AudioManager = {}
+
+---@class MonoSingleton_CameraMergeRender : VizudoBehaviour
+---@field Instance CameraMergeRender (static, read-only)
+MonoSingleton_CameraMergeRender = {}
 
 ---@class MonoSingleton_CoroutineManager : VizudoBehaviour
 ---@field Instance CoroutineManager (static, read-only)
@@ -2123,6 +2318,13 @@ function MyExtensions.SetPivotSmart(rect, value, axis, smart, parentSpace) end
 ---@param moveTogether boolean
 function MyExtensions.SetAnchorSmart(rect, value, axis, isMax, smart, enforceExactValue, enforceMinNoLargerThanMax, moveTogether) end
 
+---@class NonBreakingSpaceTextComponent : engine.Behaviour
+---@field mytext engine.Text
+---@field no_breaking_space string (static)
+NonBreakingSpaceTextComponent = {}
+
+function NonBreakingSpaceTextComponent:SetMyText() end
+
 ---@class OrientToPath : engine.Behaviour
 ---@field lastPos engine.Vector3
 OrientToPath = {}
@@ -2155,11 +2357,33 @@ PassUIEvent = {}
 ---@class PlatformMainThread : engine.Behaviour
 PlatformMainThread = {}
 
+---@class PlayVideoEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+PlayVideoEvent = {}
+
+function PlayVideoEvent:Trigger() end
+
+function PlayVideoEvent:Reverse() end
+
+function PlayVideoEvent:Stop() end
+
 ---@class PointerDownUpEvent : engine.Behaviour
 ---@field onPointerDown engine.UIEvent
 ---@field onPointerUp engine.UIEvent
 ---@field onPointerClick engine.UIEvent
 PointerDownUpEvent = {}
+
+---@class PopVerticalAdaptive : engine.Behaviour
+---@field text1 engine.Text
+---@field bg engine.Image
+---@field textMaxWidth integer
+---@field textMinWidth integer
+---@field offset engine.Vector2
+---@field bgOffset engine.Vector2
+PopVerticalAdaptive = {}
+
+---@param text string
+---@return engine.Vector2
+function PopVerticalAdaptive:SetText(text) end
 
 ---@class PopupWndButton : engine.Toggle
 ---@field off_image engine.Texture
@@ -2200,6 +2424,35 @@ PostProcessBase = {}
 function PostProcessBase:Close() end
 
 function PostProcessBase:Free() end
+
+---@class PostProcessEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field type PostProcessMgr.resultType
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+PostProcessEvent = {}
+
+function PostProcessEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function PostProcessEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function PostProcessEvent:SetTime(time, deltaTime) end
+
+function PostProcessEvent:End() end
+
+function PostProcessEvent:Stop() end
+
+function PostProcessEvent:ReverseTrigger() end
+
+function PostProcessEvent:ReverseEnd() end
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function PostProcessEvent:CacheState() end
 
 ---@class PostProcessMgr : MonoSingleton_PostProcessMgr
 ---@field supports boolean
@@ -2291,6 +2544,9 @@ function RadarChartHandler:SetSize(size) end
 ---@param scale engine.Vector2
 function RadarChartHandler:SetScale(scale) end
 
+---@class RichText : engine.Text
+RichText = {}
+
 ---@enum RotationNodeType
 RotationNodeType = {
   Camera = 0,
@@ -2337,9 +2593,9 @@ ScaleButton = {}
 Scaling = {}
 
 ---@class SceneAnimaCtrl : engine.Behaviour
----@field curtainAnimator engine.Component
----@field sceneObjAnimator engine.Component
----@field cameraAnimator engine.Component
+---@field curtainAnimator engine.Animator
+---@field sceneObjAnimator engine.Animator
+---@field cameraAnimator engine.Animator
 ---@field gameLogicRun fun(...)
 SceneAnimaCtrl = {}
 
@@ -2361,14 +2617,65 @@ function SceneAnimaCtrl:clear() end
 ---@field sceneStartPos engine.Vector3
 SceneFollowCamera = {}
 
+---@class SceneVisibleEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field visible boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+SceneVisibleEvent = {}
+
+function SceneVisibleEvent:Trigger() end
+
+function SceneVisibleEvent:Reverse() end
+
+function SceneVisibleEvent:Stop() end
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function SceneVisibleEvent:CacheState() end
+
 ---@class ScreenMask : engine.Behaviour
 ScreenMask = {}
+
+---@class ScreenShot : engine.Behaviour
+---@field tempImgPath string (static)
+---@field permanentImgPath string (static)
+ScreenShot = {}
+
+---@param transform engine.Transform
+---@param filePath string
+---@param callback fun(...)
+---@param beforecallback fun(...)
+function ScreenShot:CaptureScreen(transform, filePath, callback, beforecallback) end
+
+---@param rect engine.Rect
+---@param filePath string
+---@param callback fun(...)
+---@param beforecallback fun(...)
+function ScreenShot:CaptureScreen2(rect, filePath, callback, beforecallback) end
+
+---@param filePath string
+function ScreenShot.CleanScreenShotFile(filePath) end
 
 ---@enum ScrollDirection
 ScrollDirection = {
   Horizontal = 0,
   Vertical = 1,
 }
+
+---@class SetStageShadowTexture : engine.Behaviour
+---@field diffusetex engine.Texture
+SetStageShadowTexture = {}
+
+---@class ShaderZWriteOnEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field On boolean
+ShaderZWriteOnEvent = {}
+
+function ShaderZWriteOnEvent:Trigger() end
+
+function ShaderZWriteOnEvent:Reverse() end
+
+function ShaderZWriteOnEvent:Stop() end
 
 ---@class ShakeEvent : VOvuvevuz.VOvuvevuzActorAction
 ---@field angle number
@@ -2480,6 +2787,21 @@ function SkinSwitchControl:ChangeSkin(skinName) end
 ---@param slotPart string
 function SkinSwitchControl:ChangePart(slotName, slotPart) end
 
+---@class SkipTimeEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field toTime number
+SkipTimeEvent = {}
+
+function SkipTimeEvent:Trigger() end
+
+function SkipTimeEvent:Reverse() end
+
+function SkipTimeEvent:Stop() end
+
+---@class SpanHelp : engine.Behaviour
+---@field span engine.Graphic
+---@field color engine.Color
+SpanHelp = {}
+
 System = {}
 
 ---@class System.DateTime
@@ -2549,6 +2871,71 @@ function TapTap.OnForumAppear() end
 
 function TapTap.OnForumDisappear() end
 
+---@class TextHorizonScroller : TextScroller
+---@field isRich boolean
+TextHorizonScroller = {}
+
+---@param text string
+function TextHorizonScroller:SetText(text) end
+
+---@class TextLength : engine.Behaviour
+TextLength = {}
+
+---@return integer
+function TextLength:CalculateLengthOfText() end
+
+---@return number
+function TextLength:CalculateTextEndX() end
+
+---@class TextScroller : engine.Behaviour
+---@field deltaLength number
+---@field scrollSpeed number
+---@field text1 engine.Text
+---@field text2 engine.Text
+---@field needScroll boolean
+---@field textLength integer
+TextScroller = {}
+
+---@param text string
+function TextScroller:SetText(text) end
+
+---@param text string
+function TextScroller:SetTextLine(text) end
+
+---@class TextSpacing : engine.Behaviour
+---@field _textSpacing number
+TextSpacing = {}
+
+---@class TimeScaleEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field scale number
+---@field revertScale number
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+TimeScaleEvent = {}
+
+function TimeScaleEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function TimeScaleEvent:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function TimeScaleEvent:SetTime(time, deltaTime) end
+
+function TimeScaleEvent:End() end
+
+function TimeScaleEvent:Stop() end
+
+function TimeScaleEvent:ReverseTrigger() end
+
+function TimeScaleEvent:ReverseEnd() end
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function TimeScaleEvent:CacheState() end
+
 ---@class TobidListenerManager
 TobidListenerManager = {}
 
@@ -2559,6 +2946,33 @@ TobidListenerManager = {}
 ---@field RewardAdOnClose fun(...) (static)
 ---@field RewardAdOnError fun(...) (static)
 TobidListenerManager.RewardVideoAdListener = {}
+
+---@class Trigger2DEvent : engine.Behaviour
+---@field colliderName string
+---@field index integer
+---@field m_onTriggerEnter2D Trigger2DEvent.TriggerEvent
+---@field m_onTriggerStay2D Trigger2DEvent.TriggerEvent
+---@field m_onTriggerExit2D Trigger2DEvent.TriggerEvent
+---@field onTriggerEnter2D Trigger2DEvent.TriggerEvent (read-only)
+---@field onTriggerStay2D Trigger2DEvent.TriggerEvent (read-only)
+---@field onTriggerExit2D Trigger2DEvent.TriggerEvent (read-only)
+Trigger2DEvent = {}
+
+---@class Trigger2DEvent.TriggerEvent
+---@field Count integer (read-only)
+Trigger2DEvent.TriggerEvent = {}
+
+---@param handler any
+function Trigger2DEvent.TriggerEvent:AddListener(handler) end
+
+---@param handler any
+function Trigger2DEvent.TriggerEvent:RemoveListener(handler) end
+
+---@param handler any
+function Trigger2DEvent.TriggerEvent:Add(handler) end
+
+---@param handler any
+function Trigger2DEvent.TriggerEvent:Remove(handler) end
 
 ---@class TweenRotation : engine.Behaviour
 ---@field rotateZ integer
@@ -2637,7 +3051,7 @@ UHudTextEntryCurves = {}
 function UHudTextEntryCurves:SetType(value) end
 
 ---@param txt string
----@param font any
+---@param font engine.Font
 ---@param size number
 ---@param numIndex integer
 ---@param basePosX number
@@ -2799,9 +3213,7 @@ function UINode:SetListenerValue(key, listener, value) end
 function UINode:GetListenerList(index) end
 
 ---@class UIPolygon : engine.Image
----@field points List<engine.Vector2>
----@field offset engine.Vector2
----@field polygon List<engine.Vector2> (read-only)
+---@field polygon engine.PolygonCollider2D (read-only)
 UIPolygon = {}
 
 ---@class UIZOrderForSiblingIndex : engine.Behaviour
@@ -2906,6 +3318,43 @@ function VOvuvevuz.ActorItemTrack:Stop() end
 ---@field Actor engine.Transform
 VOvuvevuz.ActorTrackGroup = {}
 
+---@class VOvuvevuz.AttachChildrenEvent : VOvuvevuz.VOvuvevuzActorEvent
+---@field Children List<engine.SceneObject>
+VOvuvevuz.AttachChildrenEvent = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.AttachChildrenEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.AttachChildrenEvent:Reverse(actor) end
+
+---@class VOvuvevuz.AudioTrack : VOvuvevuz.TimelineTrack
+---@field ordinal integer
+---@field canOptimize boolean
+---@field elapsedTime number
+---@field Ordinal integer
+---@field AudioClips List<VOvuvevuz.VOvuvevuzAudio> (read-only)
+VOvuvevuz.AudioTrack = {}
+
+function VOvuvevuz.AudioTrack:Initialize() end
+
+---@param runningTime number
+---@param deltaTime number
+function VOvuvevuz.AudioTrack:UpdateTrack(runningTime, deltaTime) end
+
+---@param time number
+function VOvuvevuz.AudioTrack:SetTime(time) end
+
+function VOvuvevuz.AudioTrack:Pause() end
+
+function VOvuvevuz.AudioTrack:Resume() end
+
+function VOvuvevuz.AudioTrack:Stop() end
+
+---@class VOvuvevuz.BehaviourSwitch : VOvuvevuz.VOvuvevuzActorEvent
+---@field Behaviour engine.Behaviour
+VOvuvevuz.BehaviourSwitch = {}
+
 ---@class VOvuvevuz.CharacterTrackGroup : VOvuvevuz.ActorTrackGroup
 ---@field ordinal integer
 ---@field canOptimize boolean
@@ -2915,6 +3364,28 @@ VOvuvevuz.ActorTrackGroup = {}
 ---@field hasBeenBaked boolean
 ---@field Ordinal integer
 VOvuvevuz.CharacterTrackGroup = {}
+
+---@class VOvuvevuz.ColorTransition : VOvuvevuz.VOvuvevuzGlobalAction
+---@field Curver engine.AnimationCurve
+---@field From engine.Color
+---@field To engine.Color
+VOvuvevuz.ColorTransition = {}
+
+function VOvuvevuz.ColorTransition:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.ColorTransition:UpdateTime(time, deltaTime) end
+
+function VOvuvevuz.ColorTransition:End() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.ColorTransition:SetTime(time, deltaTime) end
+
+function VOvuvevuz.ColorTransition:ReverseTrigger() end
+
+function VOvuvevuz.ColorTransition:ReverseEnd() end
 
 ---@class VOvuvevuz.Cutscene : engine.Behaviour
 ---@field duration number
@@ -3008,6 +3479,63 @@ VOvuvevuz.CutsceneState = {
 ---@field hasTriggered boolean
 VOvuvevuz.CutsceneTrigger = {}
 
+---@class VOvuvevuz.DebugLogErrorEvent : VOvuvevuz.DebugLogEvent
+VOvuvevuz.DebugLogErrorEvent = {}
+
+function VOvuvevuz.DebugLogErrorEvent:Trigger() end
+
+function VOvuvevuz.DebugLogErrorEvent:Reverse() end
+
+---@class VOvuvevuz.DebugLogEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field message string
+VOvuvevuz.DebugLogEvent = {}
+
+---@class VOvuvevuz.DebugLogMessageEvent : VOvuvevuz.DebugLogEvent
+VOvuvevuz.DebugLogMessageEvent = {}
+
+function VOvuvevuz.DebugLogMessageEvent:Trigger() end
+
+function VOvuvevuz.DebugLogMessageEvent:Reverse() end
+
+---@class VOvuvevuz.DebugLogWarningEvent : VOvuvevuz.DebugLogEvent
+VOvuvevuz.DebugLogWarningEvent = {}
+
+function VOvuvevuz.DebugLogWarningEvent:Trigger() end
+
+function VOvuvevuz.DebugLogWarningEvent:Reverse() end
+
+---@class VOvuvevuz.DetachChildrenEvent : VOvuvevuz.VOvuvevuzActorEvent
+VOvuvevuz.DetachChildrenEvent = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.DetachChildrenEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.DetachChildrenEvent:Reverse(actor) end
+
+---@class VOvuvevuz.DialogueTrack : VOvuvevuz.AudioTrack
+---@field ordinal integer
+---@field canOptimize boolean
+---@field elapsedTime number
+---@field anchor engine.Transform
+---@field Ordinal integer
+VOvuvevuz.DialogueTrack = {}
+
+function VOvuvevuz.DialogueTrack:Initialize() end
+
+---@param runningTime number
+---@param deltaTime number
+function VOvuvevuz.DialogueTrack:UpdateTrack(runningTime, deltaTime) end
+
+---@param time number
+function VOvuvevuz.DialogueTrack:SetTime(time) end
+
+function VOvuvevuz.DialogueTrack:Pause() end
+
+function VOvuvevuz.DialogueTrack:Resume() end
+
+function VOvuvevuz.DialogueTrack:Stop() end
+
 ---@class VOvuvevuz.DirectorGroup : VOvuvevuz.TrackGroup
 ---@field ordinal integer
 ---@field canOptimize boolean
@@ -3018,6 +3546,198 @@ VOvuvevuz.DirectorGroup = {}
 ---@class VOvuvevuz.DirectorRuntimeHelper
 ---@field DirectorClass VOvuvevuz.VOvuvevuzClass (static)
 VOvuvevuz.DirectorRuntimeHelper = {}
+
+---@class VOvuvevuz.DisableBehaviour : VOvuvevuz.BehaviourSwitch
+VOvuvevuz.DisableBehaviour = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.DisableBehaviour:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.DisableBehaviour:Reverse(actor) end
+
+---@class VOvuvevuz.DisableGameObject : VOvuvevuz.VOvuvevuzActorEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.DisableGameObject = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.DisableGameObject:CacheState() end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.DisableGameObject:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.DisableGameObject:Reverse(actor) end
+
+---@class VOvuvevuz.DisableGameObjectGlobal : VOvuvevuz.GameObjectGlobalSwitch
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.DisableGameObjectGlobal = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.DisableGameObjectGlobal:CacheState() end
+
+function VOvuvevuz.DisableGameObjectGlobal:Trigger() end
+
+function VOvuvevuz.DisableGameObjectGlobal:Reverse() end
+
+---@class VOvuvevuz.EnableBehaviour : VOvuvevuz.BehaviourSwitch
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.EnableBehaviour = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.EnableBehaviour:CacheState() end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.EnableBehaviour:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.EnableBehaviour:Reverse(actor) end
+
+---@class VOvuvevuz.EnableGameObject : VOvuvevuz.VOvuvevuzActorEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.EnableGameObject = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.EnableGameObject:CacheState() end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.EnableGameObject:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.EnableGameObject:Reverse(actor) end
+
+---@class VOvuvevuz.EnableGameObjectAction : VOvuvevuz.VOvuvevuzActorAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.EnableGameObjectAction = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.EnableGameObjectAction:CacheState() end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.EnableGameObjectAction:Trigger(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.EnableGameObjectAction:UpdateTime(actor, time, deltaTime) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.EnableGameObjectAction:End(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.EnableGameObjectAction:SetTime(actor, time, deltaTime) end
+
+---@class VOvuvevuz.EnableGameObjectGlobal : VOvuvevuz.GameObjectGlobalSwitch
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.EnableGameObjectGlobal = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.EnableGameObjectGlobal:CacheState() end
+
+function VOvuvevuz.EnableGameObjectGlobal:Trigger() end
+
+function VOvuvevuz.EnableGameObjectGlobal:Reverse() end
+
+---@class VOvuvevuz.FadeFromBlack : VOvuvevuz.ColorTransition
+VOvuvevuz.FadeFromBlack = {}
+
+function VOvuvevuz.FadeFromBlack:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.FadeFromBlack:UpdateTime(time, deltaTime) end
+
+function VOvuvevuz.FadeFromBlack:End() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.FadeFromBlack:SetTime(time, deltaTime) end
+
+function VOvuvevuz.FadeFromBlack:ReverseTrigger() end
+
+function VOvuvevuz.FadeFromBlack:ReverseEnd() end
+
+---@class VOvuvevuz.FadeFromWhite : VOvuvevuz.ColorTransition
+VOvuvevuz.FadeFromWhite = {}
+
+function VOvuvevuz.FadeFromWhite:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.FadeFromWhite:UpdateTime(time, deltaTime) end
+
+function VOvuvevuz.FadeFromWhite:End() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.FadeFromWhite:SetTime(time, deltaTime) end
+
+function VOvuvevuz.FadeFromWhite:ReverseTrigger() end
+
+function VOvuvevuz.FadeFromWhite:ReverseEnd() end
+
+---@class VOvuvevuz.FadeToBlack : VOvuvevuz.ColorTransition
+VOvuvevuz.FadeToBlack = {}
+
+function VOvuvevuz.FadeToBlack:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.FadeToBlack:UpdateTime(time, deltaTime) end
+
+function VOvuvevuz.FadeToBlack:End() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.FadeToBlack:SetTime(time, deltaTime) end
+
+function VOvuvevuz.FadeToBlack:ReverseTrigger() end
+
+function VOvuvevuz.FadeToBlack:ReverseEnd() end
+
+---@class VOvuvevuz.FadeToWhite : VOvuvevuz.ColorTransition
+VOvuvevuz.FadeToWhite = {}
+
+function VOvuvevuz.FadeToWhite:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.FadeToWhite:UpdateTime(time, deltaTime) end
+
+function VOvuvevuz.FadeToWhite:End() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.FadeToWhite:SetTime(time, deltaTime) end
+
+function VOvuvevuz.FadeToWhite:ReverseTrigger() end
+
+function VOvuvevuz.FadeToWhite:ReverseEnd() end
+
+---@class VOvuvevuz.GameObjectGlobalSwitch : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field target engine.SceneObject
+---@field previousState boolean
+VOvuvevuz.GameObjectGlobalSwitch = {}
 
 ---@class VOvuvevuz.GlobalItemTrack : VOvuvevuz.TimelineTrack
 ---@field ordinal integer
@@ -3048,6 +3768,44 @@ VOvuvevuz.Helpers = {}
 VOvuvevuz.Helpers.RevertInfo = {}
 
 function VOvuvevuz.Helpers.RevertInfo:Revert() end
+
+---@class VOvuvevuz.HideEvent : VOvuvevuz.VOvuvevuzGlobalAction
+---@field bHide boolean
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.HideEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.HideEvent:CacheState() end
+
+function VOvuvevuz.HideEvent:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.HideEvent:UpdateTime(time, deltaTime) end
+
+function VOvuvevuz.HideEvent:End() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.HideEvent:SetTime(time, deltaTime) end
+
+function VOvuvevuz.HideEvent:ReverseTrigger() end
+
+function VOvuvevuz.HideEvent:ReverseEnd() end
+
+---@class VOvuvevuz.MassDisabler : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field gameObjects List<engine.SceneObject>
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.MassDisabler = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.MassDisabler:CacheState() end
 
 ---@class VOvuvevuz.MecanimTrack : VOvuvevuz.ActorItemTrack
 ---@field ordinal integer
@@ -3101,6 +3859,100 @@ function VOvuvevuz.MemberClipCurveData:getCurrentValue(component) end
 ---@field Ordinal integer
 VOvuvevuz.MultiActorTrackGroup = {}
 
+---@class VOvuvevuz.PauseAudioEvent : VOvuvevuz.VOvuvevuzActorEvent
+VOvuvevuz.PauseAudioEvent = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.PauseAudioEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.PauseAudioEvent:Reverse(actor) end
+
+---@class VOvuvevuz.PauseCutscene : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field cutscene VOvuvevuz.Cutscene
+VOvuvevuz.PauseCutscene = {}
+
+function VOvuvevuz.PauseCutscene:Trigger() end
+
+function VOvuvevuz.PauseCutscene:Reverse() end
+
+---@class VOvuvevuz.PauseParticleSystemEvent : VOvuvevuz.VOvuvevuzActorEvent
+VOvuvevuz.PauseParticleSystemEvent = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.PauseParticleSystemEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.PauseParticleSystemEvent:Reverse(actor) end
+
+---@class VOvuvevuz.PlayAudioEvent : VOvuvevuz.VOvuvevuzActorAction
+---@field audioClip engine.AudioClip
+---@field loop boolean
+---@field wasPlaying boolean
+VOvuvevuz.PlayAudioEvent = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.PlayAudioEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.PlayAudioEvent:UpdateTime(actor, time, deltaTime) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.PlayAudioEvent:End(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.PlayAudioEvent:SetTime(actor, time, deltaTime) end
+
+---@class VOvuvevuz.PlayClipAtPointAudioEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field Clip engine.AudioClip
+---@field Position engine.Vector3
+---@field VolumeScale number
+VOvuvevuz.PlayClipAtPointAudioEvent = {}
+
+function VOvuvevuz.PlayClipAtPointAudioEvent:Trigger() end
+
+function VOvuvevuz.PlayClipAtPointAudioEvent:Reverse() end
+
+---@class VOvuvevuz.PlayCutscene : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field cutscene VOvuvevuz.Cutscene
+VOvuvevuz.PlayCutscene = {}
+
+function VOvuvevuz.PlayCutscene:Trigger() end
+
+function VOvuvevuz.PlayCutscene:Reverse() end
+
+---@class VOvuvevuz.PlayOneShotAudioEvent : VOvuvevuz.VOvuvevuzActorEvent
+---@field Clip engine.AudioClip
+---@field VolumeScale number
+VOvuvevuz.PlayOneShotAudioEvent = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.PlayOneShotAudioEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.PlayOneShotAudioEvent:Reverse(actor) end
+
+---@class VOvuvevuz.PlayParticleSystemEvent : VOvuvevuz.VOvuvevuzActorEvent
+VOvuvevuz.PlayParticleSystemEvent = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.PlayParticleSystemEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.PlayParticleSystemEvent:Reverse(actor) end
+
+---@class VOvuvevuz.PlaySimpleAudioEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field Clip engine.AudioClip
+VOvuvevuz.PlaySimpleAudioEvent = {}
+
+function VOvuvevuz.PlaySimpleAudioEvent:Trigger() end
+
+function VOvuvevuz.PlaySimpleAudioEvent:Reverse() end
+
 ---@enum VOvuvevuz.PlaybackMode
 VOvuvevuz.PlaybackMode = {
   Disabled = 0,
@@ -3129,6 +3981,200 @@ VOvuvevuz.RevertMode = {
   Finalize = 1,
 }
 
+---@class VOvuvevuz.ScreenOverlay : engine.Behaviour
+---@field color engine.Color
+---@field texture engine.Texture2D
+---@field pixelInset engine.Rect
+VOvuvevuz.ScreenOverlay = {}
+
+function VOvuvevuz.ScreenOverlay:CoverScreen() end
+
+---@class VOvuvevuz.ScreenshotCapture : engine.Behaviour
+---@field Folder string
+---@field FrameRate integer
+VOvuvevuz.ScreenshotCapture = {}
+
+---@class VOvuvevuz.SendMessageGameObject : VOvuvevuz.VOvuvevuzActorEvent
+---@field MethodName string
+---@field ParameterType VOvuvevuz.SendMessageValueType
+---@field SendMessageOptions engine.SendMessageOptions
+---@field intValue integer
+---@field floatValue number
+---@field doubleValue number
+---@field boolValue boolean
+---@field stringValue string
+---@field Parameter any (read-only)
+VOvuvevuz.SendMessageGameObject = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SendMessageGameObject:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SendMessageGameObject:Reverse(actor) end
+
+---@enum VOvuvevuz.SendMessageValueType
+VOvuvevuz.SendMessageValueType = {
+  None = 0,
+  Int = 1,
+  Float = 2,
+  Double = 3,
+  Bool = 4,
+  String = 5,
+}
+
+---@class VOvuvevuz.SetIntensityLight : VOvuvevuz.UnlistedActorRecorder
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.SetIntensityLight = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.SetIntensityLight:CacheState() end
+
+---@class VOvuvevuz.SetIsInteractable : VOvuvevuz.UnlistedActorRecorder
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.SetIsInteractable = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.SetIsInteractable:CacheState() end
+
+---@class VOvuvevuz.SetLightColour : VOvuvevuz.UnlistedActorRecorder
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.SetLightColour = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.SetLightColour:CacheState() end
+
+---@class VOvuvevuz.SetLocalPositionEvent : VOvuvevuz.VOvuvevuzActorEvent
+---@field Position engine.Vector3
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.SetLocalPositionEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.SetLocalPositionEvent:CacheState() end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SetLocalPositionEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SetLocalPositionEvent:Reverse(actor) end
+
+---@class VOvuvevuz.SetParent : VOvuvevuz.VOvuvevuzActorEvent
+---@field parent engine.SceneObject
+VOvuvevuz.SetParent = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SetParent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SetParent:Reverse(actor) end
+
+---@class VOvuvevuz.SetPositionEvent : VOvuvevuz.VOvuvevuzActorEvent
+---@field Position engine.Vector3
+VOvuvevuz.SetPositionEvent = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SetPositionEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SetPositionEvent:Reverse(actor) end
+
+---@class VOvuvevuz.SetRelativePositionEvent : VOvuvevuz.VOvuvevuzActorEvent
+---@field Position engine.Vector3
+---@field trans engine.Transform
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.SetRelativePositionEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.SetRelativePositionEvent:CacheState() end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SetRelativePositionEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SetRelativePositionEvent:Reverse(actor) end
+
+---@class VOvuvevuz.SetTimeScaleEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.SetTimeScaleEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.SetTimeScaleEvent:CacheState() end
+
+---@class VOvuvevuz.SetTransformEvent : VOvuvevuz.VOvuvevuzActorEvent
+---@field Transform engine.Transform
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.SetTransformEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.SetTransformEvent:CacheState() end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SetTransformEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.SetTransformEvent:Reverse(actor) end
+
+---@class VOvuvevuz.ShotEvent
+---@field Count integer (read-only)
+VOvuvevuz.ShotEvent = {}
+
+---@param handler any
+function VOvuvevuz.ShotEvent:Add(handler) end
+
+---@param handler any
+function VOvuvevuz.ShotEvent:Remove(handler) end
+
+---@class VOvuvevuz.ShotEventArgs
+---@field shot VOvuvevuz.VOvuvevuzShot
+VOvuvevuz.ShotEventArgs = {}
+
+---@return VOvuvevuz.ShotEventArgs
+function VOvuvevuz.ShotEventArgs.New() end
+
+---@class VOvuvevuz.ShotTrack : VOvuvevuz.TimelineTrack
+---@field ordinal integer
+---@field canOptimize boolean
+---@field elapsedTime number
+---@field Ordinal integer
+---@field ShotBegins VOvuvevuz.ShotEvent (read-only)
+---@field ShotEnds VOvuvevuz.ShotEvent (read-only)
+VOvuvevuz.ShotTrack = {}
+
+function VOvuvevuz.ShotTrack:Initialize() end
+
+---@param runningTime number
+---@param deltaTime number
+function VOvuvevuz.ShotTrack:UpdateTrack(runningTime, deltaTime) end
+
+---@param time number
+function VOvuvevuz.ShotTrack:SetTime(time) end
+
+function VOvuvevuz.ShotTrack:Pause() end
+
+function VOvuvevuz.ShotTrack:Resume() end
+
+function VOvuvevuz.ShotTrack:Stop() end
+
 ---@enum VOvuvevuz.StartMethod
 VOvuvevuz.StartMethod = {
   OnStart = 0,
@@ -3142,6 +4188,62 @@ VOvuvevuz.StartMethod = {
 ---@field Delay number
 ---@field hasTriggered boolean
 VOvuvevuz.StartTrigger = {}
+
+---@class VOvuvevuz.StopAudioEvent : VOvuvevuz.VOvuvevuzActorEvent
+VOvuvevuz.StopAudioEvent = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.StopAudioEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.StopAudioEvent:Reverse(actor) end
+
+---@class VOvuvevuz.StopCutscene : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field cutscene VOvuvevuz.Cutscene
+VOvuvevuz.StopCutscene = {}
+
+function VOvuvevuz.StopCutscene:Trigger() end
+
+function VOvuvevuz.StopCutscene:Reverse() end
+
+---@class VOvuvevuz.StopParticleSystemEvent : VOvuvevuz.VOvuvevuzActorEvent
+VOvuvevuz.StopParticleSystemEvent = {}
+
+---@param actor engine.SceneObject
+function VOvuvevuz.StopParticleSystemEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.StopParticleSystemEvent:Reverse(actor) end
+
+---@class VOvuvevuz.TextDegenerationEvent : VOvuvevuz.TextGenerationEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.TextDegenerationEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.TextDegenerationEvent:CacheState() end
+
+---@class VOvuvevuz.TextGenerationEvent : VOvuvevuz.VOvuvevuzActorAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.TextGenerationEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.TextGenerationEvent:CacheState() end
+
+---@class VOvuvevuz.TimeScaleCurveAction : VOvuvevuz.VOvuvevuzGlobalAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.TimeScaleCurveAction = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.TimeScaleCurveAction:CacheState() end
 
 ---@class VOvuvevuz.TimelineAction : VOvuvevuz.TimelineItem
 ---@field duration number
@@ -3205,6 +4307,33 @@ VOvuvevuz.TimelineTrackGenre = {
 ---@field Ordinal integer
 VOvuvevuz.TrackGroup = {}
 
+---@class VOvuvevuz.TransformLookAtAction : VOvuvevuz.VOvuvevuzActorAction
+---@field LookAtTarget engine.SceneObject
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+VOvuvevuz.TransformLookAtAction = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function VOvuvevuz.TransformLookAtAction:CacheState() end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.TransformLookAtAction:Trigger(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.TransformLookAtAction:UpdateTime(actor, time, deltaTime) end
+
+---@param actor engine.SceneObject
+function VOvuvevuz.TransformLookAtAction:End(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.TransformLookAtAction:SetTime(actor, time, deltaTime) end
+
 ---@class VOvuvevuz.TransformTrack : VOvuvevuz.ActorItemTrack
 ---@field ordinal integer
 ---@field canOptimize boolean
@@ -3227,11 +4356,34 @@ function VOvuvevuz.TransformTrack:SetTime(time) end
 
 function VOvuvevuz.TransformTrack:Stop() end
 
+---@class VOvuvevuz.UnlistedActorRecorder : VOvuvevuz.VOvuvevuzActorEvent
+VOvuvevuz.UnlistedActorRecorder = {}
+
 ---@class VOvuvevuz.VOvuvevuzActorAction : VOvuvevuz.TimelineAction
 VOvuvevuz.VOvuvevuzActorAction = {}
 
 ---@class VOvuvevuz.VOvuvevuzActorEvent : VOvuvevuz.TimelineItem
 VOvuvevuz.VOvuvevuzActorEvent = {}
+
+---@class VOvuvevuz.VOvuvevuzAudio : VOvuvevuz.TimelineActionFixed
+---@field wasPlaying boolean
+VOvuvevuz.VOvuvevuzAudio = {}
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.VOvuvevuzAudio:UpdateTime(time, deltaTime) end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.VOvuvevuzAudio:SetTime(time, deltaTime) end
+
+function VOvuvevuz.VOvuvevuzAudio:End() end
+
+function VOvuvevuz.VOvuvevuzAudio:Stop() end
+
+function VOvuvevuz.VOvuvevuzAudio:Pause() end
+
+function VOvuvevuz.VOvuvevuzAudio:Resume() end
 
 ---@class VOvuvevuz.VOvuvevuzClass
 ---@field Instance VOvuvevuz.VOvuvevuzClass (static, read-only)
@@ -3245,6 +4397,33 @@ VOvuvevuz.VOvuvevuzGlobalAction = {}
 
 ---@class VOvuvevuz.VOvuvevuzGlobalEvent : VOvuvevuz.TimelineItem
 VOvuvevuz.VOvuvevuzGlobalEvent = {}
+
+---@class VOvuvevuz.VOvuvevuzShot : VOvuvevuz.VOvuvevuzGlobalAction
+---@field shotCamera engine.Camera
+---@field cachedState boolean
+---@field CutTime number
+---@field ShotLength number
+VOvuvevuz.VOvuvevuzShot = {}
+
+function VOvuvevuz.VOvuvevuzShot:Initialize() end
+
+function VOvuvevuz.VOvuvevuzShot:Stop() end
+
+function VOvuvevuz.VOvuvevuzShot:Trigger() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.VOvuvevuzShot:UpdateTime(time, deltaTime) end
+
+function VOvuvevuz.VOvuvevuzShot:End() end
+
+---@param time number
+---@param deltaTime number
+function VOvuvevuz.VOvuvevuzShot:SetTime(time, deltaTime) end
+
+function VOvuvevuz.VOvuvevuzShot:ReverseTrigger() end
+
+function VOvuvevuz.VOvuvevuzShot:ReverseEnd() end
 
 ---@class VOvuvevuz.VOvuvevuzTween : VOvuvevuz.TimelineAction
 VOvuvevuz.VOvuvevuzTween = {}

@@ -452,6 +452,7 @@ std::vector<Overlay>& overlays() {
 
 int nextOverlayId = 1;
 int framesRendered = 0;
+bool drawingEnabled = true;
 
 std::vector<World*>& hookedWorlds() {
   static auto* v = new std::vector<World*>;
@@ -470,6 +471,7 @@ struct HookToken {
 }  // namespace
 
 void renderFrame() {
+  if (!drawingEnabled) return;
   if (!GlContext::get()) return;  // the reason was logged once
   if (!bindTarget(nullptr)) return;
   clear(true, true, Color::clear());
@@ -493,6 +495,9 @@ void ensureRenderStep(World& world) {
 }
 
 int renderedFrames() { return framesRendered; }
+
+void setDrawing(bool enabled) { drawingEnabled = enabled; }
+bool drawing() { return drawingEnabled; }
 
 int addOverlayPass(int order, std::function<void()> pass) {
   int id = nextOverlayId++;

@@ -78,6 +78,10 @@ void renderFrame();
 void ensureRenderStep(World& world);
 // Frames rendered so far (render steps that drew).
 int renderedFrames();
+// Off: render steps draw nothing (the rest of the frame runs as before), to measure a frame
+// without the GL raster.
+void setDrawing(bool enabled);
+bool drawing();
 
 // Passes drawn onto the screen after the cameras, in order of `order` (the UI adds one).
 int addOverlayPass(int order, std::function<void()> pass);

@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
 

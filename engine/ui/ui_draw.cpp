@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_mesh.h"
 
 namespace engine::UiDraw {
 
@@ -165,14 +166,60 @@ void drawGraphic(Graphic& g, const Matrix4x4& viewProjection, Mesh& scratch) {
   Builder b;
   auto c = corners(*rt);
   std::shared_ptr<Texture> texture = g.mainTexture();
-  if (auto* text = dynamic_cast<Text*>(&g)) {
-    buildText(b, *text, *rt, color);
-  } else if (auto* raw = dynamic_cast<RawImage*>(&g)) {
-    buildQuad(b, c, raw->uvRect(), color);
-  } else if (auto* image = dynamic_cast<Image*>(&g); image && image->type() == ImageType::Filled) {
-    buildFilled(b, *image, c, color);
+  const Matrix4x4 toWorld = rt->localToWorldMatrix();
+  std::vector<IMeshModifier*> modifiers;
+  for (const auto& comp : g.sceneObject()->components()) {
+    auto* modifier = dynamic_cast<IMeshModifier*>(comp.get());
+    if (modifier && comp->isActiveAndEnabled()) modifiers.push_back(modifier);
+  }
+  if (auto* source = dynamic_cast<IMeshSource*>(&g)) {
+    // The graphic's own geometry, in its rect's local space, coloured by the graphic itself; the
+    // group's alpha still applies.
+    UIMesh mesh;
+    source->PopulateMesh(mesh);
+    for (IMeshModifier* m : modifiers) m->ModifyMesh(mesh);
+    const float groupAlpha = g.color().a > 0 ? color.a / g.color().a : 1.0f;
+    for (const UIVertex& v : mesh.vertices) {
+      Vector3 p = toWorld.MultiplyPoint3x4(v.position);
+      p.z = 0;
+      Color vc(v.color);
+      vc.a *= groupAlpha;
+      b.vertex(p, v.uv0, vc);
+    }
+    for (int i : mesh.indices) {
+      if (i >= 0 && static_cast<size_t>(i) < mesh.vertices.size()) b.triangles.push_back(i);
+    }
+    b.triangles.resize(b.triangles.size() / 3 * 3);
   } else {
-    buildQuad(b, c, Rect(0, 0, 1, 1), color);
+    if (auto* text = dynamic_cast<Text*>(&g)) {
+      buildText(b, *text, *rt, color);
+    } else if (auto* raw = dynamic_cast<RawImage*>(&g)) {
+      buildQuad(b, c, raw->uvRect(), color);
+    } else if (auto* image = dynamic_cast<Image*>(&g); image && image->type() == ImageType::Filled) {
+      buildFilled(b, *image, c, color);
+    } else {
+      buildQuad(b, c, Rect(0, 0, 1, 1), color);
+    }
+    if (!modifiers.empty()) {
+      // Modifiers work in the rect's local space on the built geometry.
+      const Matrix4x4 toLocal = toWorld.inverse();
+      UIMesh mesh;
+      for (size_t i = 0; i < b.vertices.size(); ++i) {
+        mesh.vertices.push_back({toLocal.MultiplyPoint3x4(b.vertices[i]), b.colors[i].toColor32(), b.uv[i]});
+      }
+      mesh.indices = b.triangles;
+      for (IMeshModifier* m : modifiers) m->ModifyMesh(mesh);
+      b = Builder();
+      for (const UIVertex& v : mesh.vertices) {
+        Vector3 p = toWorld.MultiplyPoint3x4(v.position);
+        p.z = 0;
+        b.vertex(p, v.uv0, Color(v.color));
+      }
+      for (int i : mesh.indices) {
+        if (i >= 0 && static_cast<size_t>(i) < mesh.vertices.size()) b.triangles.push_back(i);
+      }
+      b.triangles.resize(b.triangles.size() / 3 * 3);
+    }
   }
   if (b.triangles.empty()) return;
   scratch.Clear();
@@ -181,6 +228,7 @@ void drawGraphic(Graphic& g, const Matrix4x4& viewProjection, Mesh& scratch) {
   scratch.setColors(std::move(b.colors));
   scratch.setTriangles(std::move(b.triangles));
   auto material = g.material();
+  if (auto* modifier = dynamic_cast<IMaterialModifier*>(&g)) material = modifier->GetModifiedMaterial(material);
   if (!material) return;
   Graphics::DrawArgs a;
   a.mesh = &scratch;

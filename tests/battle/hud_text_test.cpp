@@ -6,6 +6,7 @@
 
 #include "battle/hud_text_entry.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "tests/battle/hud_fixture.h"
 
@@ -51,10 +52,11 @@ class HudTextTest : public HudTest {
   engine::Image* front_ = nullptr;
   engine::SceneObject* labelTemplate_ = nullptr;
   int deleted_ = 0;
+  std::shared_ptr<engine::Font> font_ = engine::Font::Load("DejaVuSans-Bold");
 };
 
 TEST_F(HudTextTest, LabelsAlternateUpAndDownAfterAScaledFirstOne) {
-  entry_->SetCustomText("1234", {}, 1.5f, 0, 0, 0, nullptr, nullptr, labelTemplate_);
+  entry_->SetCustomText("1234", font_, 1.5f, 0, 0, 0, nullptr, nullptr, labelTemplate_);
   ASSERT_EQ(entry_->labelCount(), 4u);
   const float h = 30;
   const std::vector<Vector2> at{{0, h}, {18 * 1.1f, h}, {18 * 2.1f, h + 3}, {18 * 3.1f, h - 3}};
@@ -65,15 +67,16 @@ TEST_F(HudTextTest, LabelsAlternateUpAndDownAfterAScaledFirstOne) {
     EXPECT_NEAR(label->anchoredPosition().x, at[i].x, 1e-4f) << i;
     EXPECT_NEAR(label->anchoredPosition().y, at[i].y, 1e-4f) << i;
     EXPECT_EQ(label->localScale(), i == 0 ? Vector3(1.1f, 1.1f, 1) : Vector3(1, 1, 1)) << i;
+    EXPECT_EQ(label->sceneObject()->getComponent<engine::Text>()->font(), font_);
   }
   EXPECT_EQ(textParent_->localScale(), Vector3(1.5f, 1.5f, 1));
   EXPECT_FALSE(top_->sceneObject()->activeSelf()) << "no sprite: the icon is hidden";
 }
 
 TEST_F(HudTextTest, ConsecutiveNumbersAlternateSides) {
-  entry_->SetCustomText("7", {}, 1, 3, 40, 0, nullptr, nullptr, labelTemplate_);
+  entry_->SetCustomText("7", nullptr, 1, 3, 40, 0, nullptr, nullptr, labelTemplate_);
   EXPECT_EQ(textParent_->anchoredPosition(), Vector2(-40, 50)) << "odd index: left, plus the node offsets";
-  entry_->SetCustomText("7", {}, 1, 4, 40, 0, nullptr, nullptr, labelTemplate_);
+  entry_->SetCustomText("7", nullptr, 1, 4, 40, 0, nullptr, nullptr, labelTemplate_);
   EXPECT_EQ(textParent_->anchoredPosition(), Vector2(40, 50));
   EXPECT_EQ(entry_->labelCount(), 1u) << "a refill replaces the labels";
   EXPECT_EQ(textParent_->childCount(), 1);
@@ -87,7 +90,7 @@ TEST_F(HudTextTest, ConsecutiveNumbersAlternateSides) {
 TEST_F(HudTextTest, RisesFadesAndDeletesItselfOnRealTimeEvenWhenPaused) {
   entry_->alphaCurve = engine::AnimationCurve::Linear(0, 1, 1, 0);
   entry_->alphaRatio = 0.5f;
-  entry_->SetCustomText("99", {}, 1, 0, 0, 10, nullptr, nullptr, labelTemplate_);
+  entry_->SetCustomText("99", nullptr, 1, 0, 0, 10, nullptr, nullptr, labelTemplate_);
   engine::Time::setTimeScale(0);
   std::vector<float> ys, alphas;
   for (int i = 0; i < 5 && deleted_ == 0; ++i) {
@@ -113,7 +116,7 @@ TEST_F(HudTextTest, RisesFadesAndDeletesItselfOnRealTimeEvenWhenPaused) {
 
 TEST_F(HudTextTest, WithoutAPoolAnEntryIsHiddenOrDestroyed) {
   entry_->onDelete = nullptr;
-  entry_->SetCustomText("5", {}, 1, 0, 0, 0, nullptr, nullptr, labelTemplate_);
+  entry_->SetCustomText("5", nullptr, 1, 0, 0, 0, nullptr, nullptr, labelTemplate_);
   step(0.1f, 6);
   EXPECT_FALSE(entry_->sceneObject()->activeSelf());
   EXPECT_FALSE(entry_->isEntryDelete);
@@ -122,7 +125,7 @@ TEST_F(HudTextTest, WithoutAPoolAnEntryIsHiddenOrDestroyed) {
   EXPECT_TRUE(entry_->isEntryDelete);
   entry_->canDestroy = true;
   engine::Ref<engine::SceneObject> object = entry_->sceneObject();
-  entry_->SetCustomText("5", {}, 1, 0, 0, 0, nullptr, nullptr, labelTemplate_);
+  entry_->SetCustomText("5", nullptr, 1, 0, 0, 0, nullptr, nullptr, labelTemplate_);
   step(0.1f, 7);
   EXPECT_FALSE(object);
 }
@@ -133,7 +136,7 @@ TEST_F(HudTextTest, CriticalLabelsStartOneFixedStepApart) {
                          engine::AnimationCurve::Linear(0, 1, 1, 1), engine::AnimationCurve::Linear(0, 1, 1, 2)};
   entry_->SetType(1);
   EXPECT_EQ(entry_->type(), 1);
-  entry_->SetCustomText("123", {}, 1, 0, 0, 5, nullptr, nullptr, labelTemplate_);
+  entry_->SetCustomText("123", nullptr, 1, 0, 0, 5, nullptr, nullptr, labelTemplate_);
   std::vector<Vector2> base;
   for (size_t i = 0; i < 3; ++i) base.push_back(entry_->labelBasePosition(i));
   step(0.1f);
@@ -172,20 +175,20 @@ TEST_F(HudTextTest, EditsTheNormalCurvesByKey) {
 TEST_F(HudTextTest, StaysInsideTheScreenBorders) {
   entry_->hudNodeDeltaY = Vector2(0, 0);
   // The layout root spans the screen around its centre: the borders are at x = ±960.
-  entry_->SetCustomText("1234", {}, 1, 0, 950, 0, nullptr, nullptr, labelTemplate_);
+  entry_->SetCustomText("1234", nullptr, 1, 0, 950, 0, nullptr, nullptr, labelTemplate_);
   step();
   EXPECT_NEAR(textParent_->anchoredPosition().x, 960 - 1.5f * 40, 1e-3f);
-  entry_->SetCustomText("1234", {}, 1, 1, 950, 0, nullptr, nullptr, labelTemplate_);
+  entry_->SetCustomText("1234", nullptr, 1, 1, 950, 0, nullptr, nullptr, labelTemplate_);
   step();
   EXPECT_NEAR(textParent_->anchoredPosition().x, -960 + 40, 1e-3f);
-  entry_->SetCustomText("1234", {}, 1, 1, 100, 0, nullptr, nullptr, labelTemplate_);
+  entry_->SetCustomText("1234", nullptr, 1, 1, 100, 0, nullptr, nullptr, labelTemplate_);
   step();
   EXPECT_NEAR(textParent_->anchoredPosition().x, -100, 1e-3f);
 }
 
 TEST_F(HudTextTest, MissingLabelTemplateIsReportedAndSkipped) {
   engine::LogCapture log;
-  entry_->SetCustomText("12", {}, 1, 0, 0, 0, nullptr, nullptr, nullptr);
+  entry_->SetCustomText("12", nullptr, 1, 0, 0, 0, nullptr, nullptr, nullptr);
   EXPECT_EQ(entry_->labelCount(), 0u);
   EXPECT_EQ(log.count(engine::LogLevel::Error), 2);
   EXPECT_TRUE(log.contains("  UHudTextEntryCurves    SetNewText obj ==null"));

@@ -268,6 +268,15 @@ TEST_F(ShakeTest, ClearStopsAndLocksUntilCanShakeIsSetAgain) {
   EXPECT_EQ(cam_->transform()->parent(), root_->transform());
 }
 
+TEST_F(ShakeTest, AnAbsurdRandomPointCountIsRefusedWithAnError) {
+  engine::LogCapture log;
+  mgr_->SetShake(cam_->transform(), 0, 1, 2147483647, 1, Vector3(1, 0, 0), ShakeType::fix, true);
+  EXPECT_FALSE(mgr_->isShaking());
+  EXPECT_TRUE(log.contains("too large for a random shake"));
+  mgr_->SetShake(cam_->transform(), 0, 1, 2147483647, 1, Vector3(1, 0, 0), ShakeType::fix, false);
+  EXPECT_TRUE(mgr_->isShaking()) << "the regular form has no points to store";
+}
+
 TEST(ShakeGate, NothingShakesBeforeCanShakeIsSet) {
   engine::World world;
   engine::SceneObject* o = world.createObject("target");

@@ -177,14 +177,14 @@ TEST_F(MapWorldChangeTest, NightSegmentsHideTheSunAndBadInputChangesNothing) {
 
 // Stands in for the click targets' curve followers: scripts and the map see them by name.
 struct FakeCurveFollower : engine::Behaviour {
-  engine::Vector3 offset;
+  engine::Vector3 QOffset;
 };
 
 TEST_F(MapWorldChangeTest, MapMatChangeBendsMaterialsAndClickTargets) {
   auto& registry = engine::meta::Registry::get();
   if (!registry.find("CurvePosUpdate")) {
     engine::meta::ClassBuilder<FakeCurveFollower, engine::Behaviour>(registry, "CurvePosUpdate")
-        .field("offset", &FakeCurveFollower::offset)
+        .field("QOffset", &FakeCurveFollower::QOffset)
         .component();
   }
   engine::SceneObject* clicks = world.createObject("clicks");
@@ -194,14 +194,14 @@ TEST_F(MapWorldChangeTest, MapMatChangeBendsMaterialsAndClickTargets) {
   mat->mapClickRoot = clicks;
   ASSERT_EQ(mat->mats.size(), 2u);
   mat->ChangeMats(-5);  // before Init: materials only
-  EXPECT_EQ(follower->offset, engine::Vector3());
+  EXPECT_EQ(follower->QOffset, engine::Vector3());
   EXPECT_EQ(groundRenderer->sharedMaterial()->GetVector("_QOffset"), Vector4(0, -5, 0, 0));
   mat->Init();
   EXPECT_TRUE(mat->isInit);
   EXPECT_EQ(mat->mapWorldChange.get(), change);
   ASSERT_EQ(mat->curves.size(), 1u);
   mat->ChangeMats(-20);
-  EXPECT_EQ(follower->offset, engine::Vector3(0, -20, 0));
+  EXPECT_EQ(follower->QOffset, engine::Vector3(0, -20, 0));
   EXPECT_EQ(skyRenderer->sharedMaterial()->GetVector("_QOffset"), Vector4(0, -20, 0, 0));
   mat->SetSun(false);
   EXPECT_FALSE(sun->activeSelf());

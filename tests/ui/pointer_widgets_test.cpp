@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/physics2d.h"
 #include "engine/render/texture.h"
 #include "tests/engine/ui/event_fixture.h"
 #include "ui/pointer_widgets.h"
@@ -53,16 +54,18 @@ TEST_F(WidgetTest, APolygonTakesRaycastsOnlyInsideItself) {
   auto* rt = o->addComponent<engine::RectTransform>();
   rt->setSizeDelta({200, 200});
   rt->setPosition({400, 300, 0});
-  auto* polygon = o->addComponent<UIPolygon>();
+  auto* collider = o->addComponent<engine::PolygonCollider2D>();
   // A triangle filling the lower-left half of the rect (local coordinates, pivot at the centre).
-  polygon->points = {{-100, -100}, {100, -100}, {-100, 100}};
+  collider->setPoints({{-100, -100}, {100, -100}, {-100, 100}});
+  auto* polygon = o->addComponent<UIPolygon>();
   o->addComponent<engine::Button>()->onClick().AddListener([&] { ++poly; });
   tap(350, 250);  // inside the triangle
   EXPECT_EQ(poly, 1);
   tap(470, 370);  // inside the rect, outside the triangle
   EXPECT_EQ(below, 1);
   EXPECT_EQ(poly, 1);
-  polygon->offset = {100, 100};  // the triangle moves up and right
+  EXPECT_EQ(polygon->polygon(), collider);
+  collider->setOffset({100, 100});  // the triangle moves up and right
   tap(470, 370);
   EXPECT_EQ(poly, 2);
 }

@@ -8,6 +8,9 @@
 #include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/render/mesh.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "ui/shape_widgets.h"
 
 namespace orvel {
@@ -67,6 +70,56 @@ TEST_F(LineRenderTest, ARibbonIsDrawnAroundItsPointsInTheirColours) {
   world.step(1.0f / 60);
   EXPECT_GT(at(22, 27).b, 200);
   EXPECT_GT(at(22, 24).r, 200);
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// The radar chart's fan drawn by the GL renderer over the camera's image: filled between the
+// handlers, open outside them.
+TEST_F(LineRenderTest, ARadarChartFanIsFilledUpToItsValues) {
+  engine::SceneObject* canvas = world.createObject("Canvas");
+  canvas->addComponent<engine::RectTransform>();
+  canvas->addComponent<engine::Canvas>();
+  engine::SceneObject* o = world.createObject("Radar", canvas->transform());
+  auto* chart = o->addComponent<RadarChart>();
+  chart->setColor(engine::Color(1, 0, 0, 1));
+  chart->_pointCount = 6;
+  chart->InitPoint();
+  chart->SetRadarData(1, 0.2f, 1, 0.2f, 1, 0.2f);
+  chart->rectTransform()->setLocalScale({0.15f, 0.15f, 1});  // radius 100 → 15 pixels
+  world.step(1.0f / 60);
+  UIMesh ui;
+  chart->PopulateMesh(ui);
+  engine::Mesh mesh;
+  std::vector<engine::Vector3> v;
+  std::vector<engine::Color> c;
+  for (const UIVertex& x : ui.vertices) {
+    v.push_back(x.position);
+    c.push_back(x.color.toColor());
+  }
+  mesh.setVertices(v);
+  mesh.setColors(c);
+  mesh.setTriangles(ui.indices);
+  engine::Material material(engine::Shader::Find("UI/Default"));
+  engine::Graphics::DrawArgs args;
+  args.mesh = &mesh;
+  args.model = chart->transform()->localToWorldMatrix();
+  args.viewProjection = engine::Matrix4x4::Ortho(0, 64, 0, 48, -1, 1);
+  args.material = &material;
+  args.noDepth = true;
+  ASSERT_TRUE(engine::Graphics::draw(args));
+  // The chart's centre is the screen's centre (32, 24).
+  EXPECT_GT(at(32, 24).r, 200);           // the middle
+  EXPECT_GT(at(32, 24 + 10).r, 200);      // 10 pixels up, toward the long axis (15)
+  EXPECT_GT(at(32 - 9, 24 - 5).r, 200);   // 10 along 210 degrees: axis 2 is long too
+  EXPECT_GT(at(32, 24 - 10).b, 200);      // 10 down: axis 3 holds 0.2
+  Color32 shortAxis = at(32 - 9, 24 + 5);  // 10 pixels along 150 degrees, past the 3-pixel value
+  EXPECT_GT(shortAxis.b, 200) << shortAxis.toString();
+  EXPECT_GT(at(32, 24 + 18).b, 200);      // beyond the long axis
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "cutscene/runtime/stock_unlisted.h"
 #include "engine/render/light.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "stock_fixture.h"
 
 namespace cutscene_test {
@@ -27,9 +28,11 @@ TEST_F(UnlistedTest, NeverCollectedButRestoredByTheRevertPass) {
   auto* text = label->addComponent<engine::Text>();
   text->setText("before");
   engine::SceneObject* crowd = world_->createObject("crowd member");
+  auto* button = actor_->addComponent<engine::Button>();
 
   addItem<SetLightColour>(actorTrack_, "colour", 0.1f);
   addItem<SetIntensityLight>(actorTrack_, "intensity", 0.1f);
+  addItem<SetIsInteractable>(actorTrack_, "interactable", 0.1f);
   addItem<TextGenerationEvent>(actorTrack_, "typing", 0.1f, 0.5f);
   addItem<TextDegenerationEvent>(actorTrack_, "untyping", 0.1f, 0.5f);
   addItem<SetTimeScaleEvent>(globalTrack_, "time scale", 0.1f);
@@ -39,19 +42,22 @@ TEST_F(UnlistedTest, NeverCollectedButRestoredByTheRevertPass) {
   EXPECT_TRUE(globalTrack_->GetTimelineItems().empty());
 
   cutscene_->Play();
-  EXPECT_EQ(cutscene_->revertCache.size(), 7u) << "colour, intensity, two texts, two time scales, one active flag";
+  EXPECT_EQ(cutscene_->revertCache.size(), 8u)
+      << "colour, intensity, interactable, two texts, two time scales, one active flag";
   // The stage changes while the cutscene plays; its stop puts every recorded value back.
   light->setColor(Color(0, 1, 0, 1));
   light->setIntensity(5);
   text->setText("after");
   world_->clock().timeScale = 0.25f;
   crowd->SetActive(false);
+  button->setInteractable(false);
   cutscene_->Stop(false);
   EXPECT_EQ(light->color(), Color(1, 0, 0, 1));
   EXPECT_FLOAT_EQ(light->intensity(), 2);
   EXPECT_EQ(text->text(), "before");
   EXPECT_FLOAT_EQ(world_->clock().timeScale, 1);
   EXPECT_TRUE(crowd->activeSelf());
+  EXPECT_TRUE(button->interactable());
 }
 
 TEST_F(UnlistedTest, RecordsFollowTheRevertModes) {

@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_mesh.h"
 
 namespace engine {
 namespace {
@@ -254,6 +255,50 @@ TEST_F(UiDrawTest, MasksClipTheirChildrenToTheirRect) {
   EXPECT_EQ(px(*t, 32, 32).b, 0);
   EXPECT_EQ(px(*t, 40, 24), Color32(255, 0, 0, 255));
   EXPECT_EQ(px(*t, 43, 24).r, 0);
+}
+
+// A graphic with geometry of its own: the lower-left half of its rect, in its colour.
+class HalfTriangle : public Graphic, public IMeshSource {
+ public:
+  bool empty = false;
+  void PopulateMesh(UIMesh& mesh) override {
+    mesh.Clear();
+    if (empty) return;
+    Rect r = rectTransform()->rect();
+    Color32 c = color().toColor32();
+    mesh.vertices = {{{r.xMin(), r.yMin(), 0}, c, {0, 0}}, {{r.xMin(), r.yMax(), 0}, c, {0, 1}},
+                     {{r.xMax(), r.yMin(), 0}, c, {1, 0}}};
+    mesh.indices = {0, 1, 2};
+  }
+};
+
+// Moves every vertex of its object's graphic right by `dx` (local units).
+class ShiftRight : public Behaviour, public IMeshModifier {
+ public:
+  float dx = 0;
+  void ModifyMesh(UIMesh& mesh) override {
+    for (auto& v : mesh.vertices) v.position.x += dx;
+  }
+};
+
+TEST_F(UiDrawTest, GraphicsWithTheirOwnMeshDrawItAndModifiersReshapeIt) {
+  auto* tri = graphic<HalfTriangle>("tri", {20, 20}, {0, 0});
+  tri->setColor(Color(1, 0, 0, 1));
+  auto t = frame();
+  // The rect spans x 22..41, y 14..33 on the 64 x 48 screen; only its lower-left half is drawn.
+  EXPECT_EQ(px(*t, 24, 16).r, 255) << "inside the triangle";
+  EXPECT_EQ(px(*t, 39, 31).r, 0) << "the upper-right half of the rect stays clear";
+
+  tri->empty = true;  // a raycast-only graphic: no geometry, nothing drawn
+  t = frame();
+  EXPECT_EQ(redBox(*t), Rect());
+
+  // A modifier on a plain image moves what is drawn.
+  auto* image = graphic<Image>("shifted", {10, 10}, {0, 0});
+  image->setColor(Color(1, 0, 0, 1));
+  image->sceneObject()->addComponent<ShiftRight>()->dx = 12;
+  t = frame();
+  EXPECT_EQ(redBox(*t), Rect(39, 19, 10, 10));
 }
 
 }  // namespace
