@@ -241,7 +241,6 @@ end
 
 local portraitObject = hudObject.transform:Find("Portrait").sceneObject
 local portraitImage = portraitObject:GetComponent("engine.RawImage")
-portraitImage.texture = load("art/portrait.skeleton").texture
 local portraitLine = portraitObject.transform:Find("Line").sceneObject:GetComponent("engine.Text")
 
 local current -- the skill being played: { attacker, targets, damage }
@@ -254,8 +253,16 @@ function handlers.Anim(who, name)
     playAnimation(current.attacker, name, 0.6)
   end
 end
-function handlers.Portrait(art, line)
-  say("portrait of the %s slides in: \"%s\"", art, line)
+-- The portrait item hands over its own id, then what to show: picture paths, animations,
+-- positions and part tags; the same id comes back when it ends.
+local portraitId
+function handlers.LihuiStart(id, imgPaths, animations, positions, tags)
+  local paths = imgPaths:ToTable()
+  local who = tags:ToTable()[1] or "hero"
+  local line = current.line or ""
+  portraitId = id
+  portraitImage.texture = load(paths[1]).texture
+  say("portrait of the %s slides in from the %s: \"%s\"", who, positions:ToTable()[1] or "left", line)
   portraitObject:SetActive(true)
   local rect = portraitObject:GetComponent("engine.RectTransform")
   rect.anchoredPosition = V2(-320, 0)
@@ -263,7 +270,8 @@ function handlers.Portrait(art, line)
   portraitLine.text = ""
   MyExtensions.DoText(portraitLine, line, 0.4)
 end
-function handlers.PortraitEnd()
+function handlers.LihuiEnd(id)
+  if id ~= portraitId then return end
   say("portrait leaves")
   local rect = portraitObject:GetComponent("engine.RectTransform")
   MyExtensions.DoMoveToX(rect, -340, 0.2):OnComplete(function() portraitObject:SetActive(false) end)
@@ -295,16 +303,14 @@ local function onAnimationStage(transform)
   return false
 end
 
-local scenery = battle.transform:Find("Build").sceneObject
-
 local skills = {
-  Starfall = { cutscenes = { "starfall_charge", "starfall_strike" } },
+  Starfall = { cutscenes = { "starfall_charge", "starfall_strike" }, line = "Starfall!" },
   Strike = { cutscenes = { "strike" } },
 }
 
 local function playSkill(attacker, skillName, targets, damage, onDone)
   local skill = skills[skillName]
-  current = { attacker = attacker, targets = targets, damage = damage }
+  current = { attacker = attacker, targets = targets, damage = damage, line = skill.line }
   local data = engine.SceneObject.New("SkillData"):AddComponent("CutSceneData")
   data.Attack = { camp(attacker) }
   local attacked = {}
@@ -331,8 +337,8 @@ local function playSkill(attacker, skillName, targets, damage, onDone)
   root.PlayStart = function(i)
     local animation = onAnimationStage(mainCamera.transform)
     local stage = animation and "animation" or "battle"
-    -- The animation stage is a world of its own: the battle's scenery and bystanders step out.
-    scenery:SetActive(not animation)
+    -- The animation stage is a world of its own: the cutscene hides the battle's scenery, the
+    -- scripts send the bystanders out.
     local stageRoot = CutSceneUtility.GetAnimationRoot()
     if stageRoot then stageRoot.transform:Find("Backdrop").sceneObject:SetActive(animation) end
     for _, u in ipairs(units) do
