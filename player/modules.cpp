@@ -3,8 +3,10 @@
 #include "audio/register_types.h"
 #include "battle/register_shake_hud.h"
 #include "battle/register_battle_root.h"
+#include "battle/register_animation_controll.h"
 #include "common/register_types.h"
 #include "cutscene/items/register_camera_fade_items.h"
+#include "cutscene/items/register_character_items.h"
 #include "cutscene/runtime/curve_types.h"
 #include "cutscene/items/register_shake_event.h"
 #include "cutscene/items/register_portrait_scene_items.h"
@@ -75,6 +77,8 @@ void registerModules() {
   registry.addModule("cutscene.items.portrait_scene", &orvel::registerPortraitSceneItemTypes);
   registry.addModule("render.camera_merge", &orvel::registerCameraMergeTypes);
   registry.addModule("platform.screen_shot", &orvel::registerScreenShotTypes);
+  registry.addModule("battle.animation_controll", &orvel::registerAnimationControllTypes);
+  registry.addModule("cutscene.items.character", &orvel::registerCharacterItemTypes);
 }
 
 }  // namespace orvel::player
