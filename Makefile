@@ -27,7 +27,7 @@ test: setup
 demo: setup
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	./build/release/bin/orvel-player --content examples/demo --audio-out build/release/demo.wav --trace build/release/demo-trace.json
+	python3 tools/demo/run_demo.py --player build/release/bin/orvel-player --out build/release/out
 
 bench: setup
 	cmake --preset release
