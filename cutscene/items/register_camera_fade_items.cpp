@@ -2,6 +2,7 @@
 
 #include "cutscene/items/camera_items.h"
 #include "cutscene/items/fade_items.h"
+#include "cutscene/runtime/revertable_registration.h"
 #include "engine/meta/builder.h"
 
 namespace orvel {
@@ -13,19 +14,8 @@ using VOvuvevuz::RevertMode;
 namespace {
 
 template <class T, class B>
-void revertable(ClassBuilder<T, B>& b) {
-  b.field("editorRevertMode", &T::editorRevertMode)
-      .field("runtimeRevertMode", &T::runtimeRevertMode)
-      .property("EditorRevertMode", [](T& t) { return t.EditorRevertMode(); },
-                [](T& t, RevertMode m) { t.setEditorRevertMode(m); })
-      .property("RuntimeRevertMode", [](T& t) { return t.RuntimeRevertMode(); },
-                [](T& t, RevertMode m) { t.setRuntimeRevertMode(m); })
-      .method("CacheState", [](T& t) { return t.CacheState(); });
-}
-
-template <class T, class B>
 void deferred(ClassBuilder<T, B>& b) {
-  revertable(b);
+  VOvuvevuz::registerRevertable(b);
   b.field("time", &T::time)
       .field("deltaTime", &T::deltaTime)
       .field("lateTime", &T::lateTime)
@@ -77,7 +67,7 @@ void registerCameraItems(engine::meta::Registry& r) {
   }
   {
     ClassBuilder<CameraChangeEvent, VOvuvevuz::VOvuvevuzGlobalEvent> b(r, "CameraChangeEvent");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.enumeration<CameraChangeEvent::CameraChangeMode>("CameraChangeMode", kModes);
     b.field("CameraX", &CameraChangeEvent::CameraX)
         .field("CameraY", &CameraChangeEvent::CameraY)
@@ -110,7 +100,7 @@ void registerCameraItems(engine::meta::Registry& r) {
 
 template <class T, class B>
 void fade(ClassBuilder<T, B>& b) {
-  revertable(b);
+  VOvuvevuz::registerRevertable(b);
   b.field("Curver", &T::Curver).field("isTriggered", &T::isTriggered);
 }
 

@@ -2,6 +2,7 @@
 
 #include "cutscene/items/character_items.h"
 #include "cutscene/items/character_revert.h"
+#include "cutscene/runtime/revertable_registration.h"
 #include "engine/meta/builder.h"
 
 namespace orvel {
@@ -12,21 +13,10 @@ using VOvuvevuz::RevertMode;
 
 namespace {
 
-template <class T, class B>
-void revertable(ClassBuilder<T, B>& b) {
-  b.field("editorRevertMode", &T::editorRevertMode)
-      .field("runtimeRevertMode", &T::runtimeRevertMode)
-      .property("EditorRevertMode", [](T& t) { return t.EditorRevertMode(); },
-                [](T& t, RevertMode m) { t.setEditorRevertMode(m); })
-      .property("RuntimeRevertMode", [](T& t) { return t.RuntimeRevertMode(); },
-                [](T& t, RevertMode m) { t.setRuntimeRevertMode(m); })
-      .method("CacheState", [](T& t) { return t.CacheState(); });
-}
-
 template <class T>
 void animationItem(engine::meta::Registry& r, const char* name) {
   ClassBuilder<T, VOvuvevuz::VOvuvevuzActorAction> b(r, name);
-  revertable(b);
+  VOvuvevuz::registerRevertable(b);
   b.field("animationName", &T::animationName)
       .field("bLoop", &T::bLoop)
       .field("spineDurantion", &T::spineDurantion)
@@ -58,12 +48,12 @@ void registerCharacterItemTypes(engine::meta::Registry& r) {
   animationItem<SpineAnimationChangeFixEvent>(r, "SpineAnimationChangeFixEvent");
   {
     ClassBuilder<SetAttackIdleEvent, VOvuvevuz::VOvuvevuzGlobalEvent> b(r, "SetAttackIdleEvent");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.method("Trigger", [](SetAttackIdleEvent& e) { e.Trigger(); }).component();
   }
   {
     ClassBuilder<CharacterMoveEvent, VOvuvevuz::VOvuvevuzGlobalEvent> b(r, "CharacterMoveEvent");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.field("moveAttack", &CharacterMoveEvent::moveAttack)
         .field("moveTo", &CharacterMoveEvent::moveTo)
         .field("node", &CharacterMoveEvent::node)
@@ -73,7 +63,7 @@ void registerCharacterItemTypes(engine::meta::Registry& r) {
   }
   {
     ClassBuilder<CovertEvent, VOvuvevuz::VOvuvevuzGlobalEvent> b(r, "CovertEvent");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.method("Trigger", [](CovertEvent& e) { e.Trigger(); }).component();
   }
   ClassBuilder<DamageStartEvent, VOvuvevuz::VOvuvevuzGlobalEvent>(r, "DamageStartEvent")
@@ -97,7 +87,7 @@ void registerCharacterItemTypes(engine::meta::Registry& r) {
   engine::meta::enumeration<CR::RevertEditorType>(r, "CharactorRevertEvent.RevertEditorType",
                                                   {{"ALL", 0}, {"Player", 1}, {"Effect", 2}});
   ClassBuilder<CR, VOvuvevuz::VOvuvevuzGlobalEvent> b(r, "CharactorRevertEvent");
-  revertable(b);
+  VOvuvevuz::registerRevertable(b);
   b.field("revertNodeActive", &CR::revertNodeActive)
       .field("revertNodeVisible", &CR::revertNodeVisible)
       .field("revertEffectNode", &CR::revertEffectNode)

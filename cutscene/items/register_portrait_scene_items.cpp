@@ -2,6 +2,7 @@
 
 #include "cutscene/items/portrait_items.h"
 #include "cutscene/items/scene_time_items.h"
+#include "cutscene/runtime/revertable_registration.h"
 #include "engine/meta/builder.h"
 
 namespace orvel {
@@ -12,17 +13,6 @@ using engine::meta::Value;
 using VOvuvevuz::RevertMode;
 
 namespace {
-
-template <class T, class B>
-void revertable(ClassBuilder<T, B>& b) {
-  b.field("editorRevertMode", &T::editorRevertMode)
-      .field("runtimeRevertMode", &T::runtimeRevertMode)
-      .property("EditorRevertMode", [](T& t) { return t.EditorRevertMode(); },
-                [](T& t, RevertMode m) { t.setEditorRevertMode(m); })
-      .property("RuntimeRevertMode", [](T& t) { return t.RuntimeRevertMode(); },
-                [](T& t, RevertMode m) { t.setRuntimeRevertMode(m); })
-      .method("CacheState", [](T& t) { return t.CacheState(); });
-}
 
 template <class T, class B>
 void globalAction(ClassBuilder<T, B>& b) {
@@ -89,13 +79,13 @@ void registerPortraitSceneItemTypes(engine::meta::Registry& r) {
   {
     ClassBuilder<SceneVisibleEvent, VOvuvevuz::VOvuvevuzGlobalEvent> b(r, "SceneVisibleEvent");
     globalEvent(b);
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.field("visible", &SceneVisibleEvent::visible).component();
   }
   {
     ClassBuilder<TimeScaleEvent, VOvuvevuz::VOvuvevuzGlobalAction> b(r, "TimeScaleEvent");
     globalAction(b);
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.field("scale", &TimeScaleEvent::scale).field("revertScale", &TimeScaleEvent::revertScale).component();
   }
   {
@@ -106,7 +96,7 @@ void registerPortraitSceneItemTypes(engine::meta::Registry& r) {
   {
     ClassBuilder<PostProcessEvent, VOvuvevuz::VOvuvevuzGlobalAction> b(r, "PostProcessEvent");
     globalAction(b);
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.field("type", &PostProcessEvent::type).component();
   }
   {

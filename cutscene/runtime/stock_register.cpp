@@ -7,6 +7,7 @@
 #include "cutscene/runtime/stock_objects.h"
 #include "cutscene/runtime/stock_shot.h"
 #include "cutscene/runtime/stock_unlisted.h"
+#include "cutscene/runtime/revertable_registration.h"
 #include "engine/meta/builder.h"
 
 namespace orvel {
@@ -17,17 +18,6 @@ using engine::meta::Value;
 using namespace VOvuvevuz;
 
 namespace {
-
-template <class T, class B>
-void revertable(ClassBuilder<T, B>& b) {
-  b.field("editorRevertMode", &T::editorRevertMode)
-      .field("runtimeRevertMode", &T::runtimeRevertMode)
-      .property("EditorRevertMode", [](T& t) { return t.EditorRevertMode(); },
-                [](T& t, RevertMode m) { t.setEditorRevertMode(m); })
-      .property("RuntimeRevertMode", [](T& t) { return t.RuntimeRevertMode(); },
-                [](T& t, RevertMode m) { t.setRuntimeRevertMode(m); })
-      .method("CacheState", [](T& t) { return t.CacheState(); });
-}
 
 template <class T, class B>
 void globalEvent(ClassBuilder<T, B>& b) {
@@ -167,7 +157,7 @@ void registerHideAndControl(engine::meta::Registry& r) {
   {
     ClassBuilder<HideEvent, VOvuvevuzGlobalAction> b(r, "VOvuvevuz.HideEvent");
     b.field("bHide", &HideEvent::bHide);
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     globalAction(b);
   }
   {
@@ -207,13 +197,13 @@ void registerObjects(engine::meta::Registry& r) {
   {
     ClassBuilder<SetLocalPositionEvent, VOvuvevuzActorEvent> b(r, "VOvuvevuz.SetLocalPositionEvent");
     b.field("Position", &SetLocalPositionEvent::Position);
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     actorEvent(b);
   }
   {
     ClassBuilder<SetRelativePositionEvent, VOvuvevuzActorEvent> b(r, "VOvuvevuz.SetRelativePositionEvent");
     b.field("Position", &SetRelativePositionEvent::Position).field("trans", &SetRelativePositionEvent::trans);
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     actorEvent(b);
   }
   {
@@ -238,13 +228,13 @@ void registerObjects(engine::meta::Registry& r) {
   {
     ClassBuilder<SetTransformEvent, VOvuvevuzActorEvent> b(r, "VOvuvevuz.SetTransformEvent");
     b.field("Transform", &SetTransformEvent::Transform);
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     actorEvent(b);
   }
   {
     ClassBuilder<TransformLookAtAction, VOvuvevuzActorAction> b(r, "VOvuvevuz.TransformLookAtAction");
     b.field("LookAtTarget", &TransformLookAtAction::LookAtTarget);
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     actorAction(b);
   }
   ClassBuilder<BehaviourSwitch, VOvuvevuzActorEvent>(r, "VOvuvevuz.BehaviourSwitch")
@@ -255,22 +245,22 @@ void registerObjects(engine::meta::Registry& r) {
   }
   {
     ClassBuilder<EnableBehaviour, BehaviourSwitch> b(r, "VOvuvevuz.EnableBehaviour");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     actorEvent(b);
   }
   {
     ClassBuilder<DisableGameObject, VOvuvevuzActorEvent> b(r, "VOvuvevuz.DisableGameObject");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     actorEvent(b);
   }
   {
     ClassBuilder<EnableGameObject, VOvuvevuzActorEvent> b(r, "VOvuvevuz.EnableGameObject");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     actorEvent(b);
   }
   {
     ClassBuilder<EnableGameObjectAction, VOvuvevuzActorAction> b(r, "VOvuvevuz.EnableGameObjectAction");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     actorAction(b);
   }
   ClassBuilder<GameObjectGlobalSwitch, VOvuvevuzGlobalEvent>(r, "VOvuvevuz.GameObjectGlobalSwitch")
@@ -278,12 +268,12 @@ void registerObjects(engine::meta::Registry& r) {
       .field("previousState", &GameObjectGlobalSwitch::previousState);
   {
     ClassBuilder<DisableGameObjectGlobal, GameObjectGlobalSwitch> b(r, "VOvuvevuz.DisableGameObjectGlobal");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     globalEvent(b);
   }
   {
     ClassBuilder<EnableGameObjectGlobal, GameObjectGlobalSwitch> b(r, "VOvuvevuz.EnableGameObjectGlobal");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     globalEvent(b);
   }
   {
@@ -347,43 +337,43 @@ void registerUnlisted(engine::meta::Registry& r) {
   }
   {
     ClassBuilder<SetLightColour, UnlistedActorRecorder> b(r, "VOvuvevuz.SetLightColour");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.component();
   }
   {
     ClassBuilder<SetIntensityLight, UnlistedActorRecorder> b(r, "VOvuvevuz.SetIntensityLight");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.component();
   }
   {
     ClassBuilder<SetIsInteractable, UnlistedActorRecorder> b(r, "VOvuvevuz.SetIsInteractable");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.component();
   }
   {
     ClassBuilder<TextGenerationEvent, VOvuvevuzActorAction> b(r, "VOvuvevuz.TextGenerationEvent");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.component();
   }
   {
     ClassBuilder<TextDegenerationEvent, TextGenerationEvent> b(r, "VOvuvevuz.TextDegenerationEvent");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.component();
   }
   {
     ClassBuilder<SetTimeScaleEvent, VOvuvevuzGlobalEvent> b(r, "VOvuvevuz.SetTimeScaleEvent");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.component();
   }
   {
     ClassBuilder<TimeScaleCurveAction, VOvuvevuzGlobalAction> b(r, "VOvuvevuz.TimeScaleCurveAction");
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.component();
   }
   {
     ClassBuilder<MassDisabler, VOvuvevuzGlobalEvent> b(r, "VOvuvevuz.MassDisabler");
     b.field("gameObjects", &MassDisabler::gameObjects);
-    revertable(b);
+    VOvuvevuz::registerRevertable(b);
     b.component();
   }
 }
