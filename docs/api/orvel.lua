@@ -72,6 +72,220 @@ AdjustCamera.AdjustMode = {
   Crop = 1,
 }
 
+---@class AnimationControll : engine.Behaviour
+---@field SpineObj engine.SceneObject
+---@field spine engine.SkeletonAnimation
+---@field size number
+---@field pivotX number
+---@field pivotY number
+---@field offsetX number
+---@field high boolean
+---@field offsetFloor number
+---@field offsetFloorEx number
+---@field isUseConstFloor boolean
+---@field otherPartPath List<string>
+---@field actionInfo TextAsset
+---@field damagedAnima List<engine.AnimationClip>
+---@field damagedAnima_ List<string>
+---@field animationCallBack fun(...)
+---@field initFinish boolean
+---@field currTriggerName string
+---@field needFroze boolean
+---@field leftTime number
+---@field updateTime number
+---@field damageUsedTriggerName string
+---@field blinkTime number
+---@field resumeTime number
+---@field renderId integer
+---@field Pause boolean
+---@field Speed number
+---@field Animator engine.Animator (read-only)
+AnimationControll = {}
+
+function AnimationControll:InitData() end
+
+---@param dFunc Map<string, fun(...)>|table<string, fun(...)>
+function AnimationControll:Init(dFunc) end
+
+---@param animaName string
+---@param repeat_? boolean default: false
+---@param callBack? fun(...) default: nil
+---@param animationCount? integer default: 0
+---@param onStart? fun(...) default: nil
+function AnimationControll:SetAnimation(animaName, repeat_, callBack, animationCount, onStart) end
+
+---@param animaName string
+---@param repeat_? boolean default: false
+---@param callBack? fun(...) default: nil
+function AnimationControll:SetAnimationImm(animaName, repeat_, callBack) end
+
+---@param deltaTime number
+---@param speed? boolean default: true
+function AnimationControll:AnimationUpdate(deltaTime, speed) end
+
+---@param time number
+---@param speed? boolean default: true
+function AnimationControll:UpdateAnim(time, speed) end
+
+function AnimationControll:Update_Spine() end
+
+---@param speed number
+function AnimationControll:SetSpeed(speed) end
+
+---@param b boolean
+function AnimationControll:FrozeAnima(b) end
+
+function AnimationControll:SetOffsetFloor() end
+
+---@return engine.AnimationClip
+function AnimationControll:GetCurrAnima() end
+
+---@return string
+function AnimationControll:GetCurrentName() end
+
+---@return string
+function AnimationControll:GetCurrentTriggerName() end
+
+---@return boolean
+function AnimationControll:IsIdle() end
+
+---@return string
+function AnimationControll:GetIdleName() end
+
+---@return boolean
+function AnimationControll:IsDead() end
+
+---@return string
+function AnimationControll:GetDeadName() end
+
+---@param triggerName string
+---@return number
+function AnimationControll:GetClipDuration(triggerName) end
+
+---@param name string
+---@return boolean
+function AnimationControll:GetState(name) end
+
+---@return List<engine.Material>
+function AnimationControll:GetAllMaterails() end
+
+---@return number
+function AnimationControll:GetBlinkTime() end
+
+---@return number
+function AnimationControll:GetResumeTime() end
+
+---@param nAttackIndex integer
+---@return integer
+function AnimationControll:GetAllAttackPoints(nAttackIndex) end
+
+---@param nAttackIndex integer
+---@return number
+function AnimationControll:GetFirstAttackShakeTime(nAttackIndex) end
+
+---@param nAttackIndex integer
+---@return number
+function AnimationControll:GetLastAttackShakeTime(nAttackIndex) end
+
+---@param index integer
+---@return string
+function AnimationControll:GetDamageTriggerName(index) end
+
+---@param usedTriggerName string
+function AnimationControll:SetDamageUsedTriggerName(usedTriggerName) end
+
+---@param used integer
+---@return number
+function AnimationControll:GetDamageLength(used) end
+
+---@return number
+function AnimationControll:GetDamagedActionLength() end
+
+---@param color engine.Color
+---@param speed number
+function AnimationControll:SetColor(color, speed) end
+
+---@param color engine.Color
+function AnimationControll:SetAddColor(color) end
+
+---@param boneName string
+---@return engine.Vector3
+function AnimationControll:GetSpineAttack(boneName) end
+
+---@param registerAct List<string>|string[]
+function AnimationControll:RegisterFinishAct(registerAct) end
+
+function AnimationControll:clear() end
+
+---@param obj engine.SceneObject
+function AnimationControll:OnClear(obj) end
+
+---@param param string
+function AnimationControll:Damage_Point(param) end
+
+---@param param string
+function AnimationControll:attack_point(param) end
+
+---@param param string
+function AnimationControll:Damage2_Point(param) end
+
+---@param param string
+function AnimationControll:attack2_point(param) end
+
+---@param param string
+function AnimationControll:buff_Point(param) end
+
+---@class AnimationControll.ActionClip
+---@field clipName string
+---@field length number
+AnimationControll.ActionClip = {}
+
+---@return AnimationControll.ActionClip
+function AnimationControll.ActionClip.New() end
+
+---@class AnimationControll.ActionData
+---@field condition string
+---@field clipName string
+AnimationControll.ActionData = {}
+
+---@return AnimationControll.ActionData
+function AnimationControll.ActionData.New() end
+
+---@class AnimationControll.ActionInfo
+---@field data List<AnimationControll.ActionData>
+AnimationControll.ActionInfo = {}
+
+---@return AnimationControll.ActionInfo
+function AnimationControll.ActionInfo.New() end
+
+---@class AnimationControll.AnimationData
+---@field _animaName string
+---@field _repeat boolean
+---@field _callBack fun(...)
+---@field _animationCount integer
+---@field _onStart fun(...)
+AnimationControll.AnimationData = {}
+
+---@return AnimationControll.AnimationData
+function AnimationControll.AnimationData.New() end
+
+---@class AnimationControll.AttackActionData
+---@field nAttackPoints integer
+---@field fFirstAttackTime number
+---@field fLastAttackTime number
+AnimationControll.AttackActionData = {}
+
+---@return AnimationControll.AttackActionData
+function AnimationControll.AttackActionData.New() end
+
+---@class AnimationControll.DamageAnimationInfo
+---@field _name string
+---@field _length number
+AnimationControll.DamageAnimationInfo = {}
+
+---@return AnimationControll.DamageAnimationInfo
+function AnimationControll.DamageAnimationInfo.New() end
+
 ---@class AnimationRoot : engine.Behaviour
 AnimationRoot = {}
 
@@ -713,6 +927,130 @@ function CameraPullEvent:SetTime(time, deltaTime) end
 
 function CameraPullEvent:End() end
 
+---@class CharacterAnimationChangeEvent : VOvuvevuz.VOvuvevuzActorAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field animationName string
+---@field bLoop boolean
+---@field spineDurantion number
+---@field animator AnimationControll
+---@field preTime number
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CharacterAnimationChangeEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CharacterAnimationChangeEvent:CacheState() end
+
+---@return number
+function CharacterAnimationChangeEvent:getRealDuration() end
+
+---@param actor engine.SceneObject
+function CharacterAnimationChangeEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function CharacterAnimationChangeEvent:UpdateTime(actor, time, deltaTime) end
+
+---@param actor engine.SceneObject
+function CharacterAnimationChangeEvent:End(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function CharacterAnimationChangeEvent:SetTime(actor, time, deltaTime) end
+
+---@param actor engine.SceneObject
+function CharacterAnimationChangeEvent:ReverseEnd(actor) end
+
+---@param name string
+function CharacterAnimationChangeEvent:setAnimationName(name) end
+
+---@param seconds number
+function CharacterAnimationChangeEvent:setSpineDuration(seconds) end
+
+---@class CharacterMoveEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field moveAttack boolean
+---@field moveTo boolean
+---@field node engine.Transform
+---@field isTriggered boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CharacterMoveEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CharacterMoveEvent:CacheState() end
+
+function CharacterMoveEvent:Trigger() end
+
+---@class CharactorRevertEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field revertNodeActive boolean
+---@field revertNodeVisible boolean
+---@field revertEffectNode boolean
+---@field revertAttackNode boolean
+---@field revertEditorNode boolean
+---@field revertAction boolean
+---@field revertBuild boolean
+---@field deleteAnimation boolean
+---@field revertNodeActiveType CharactorRevertEvent.RevertType
+---@field revertNodeVisibleType CharactorRevertEvent.RevertType
+---@field revertEffectNodeType CharactorRevertEvent.EffectRevertType
+---@field revertEditorNodeType CharactorRevertEvent.RevertType
+---@field revertEditorType CharactorRevertEvent.RevertEditorType
+---@field revertActionType CharactorRevertEvent.RevertType
+---@field isTriggered boolean
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CharactorRevertEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CharactorRevertEvent:CacheState() end
+
+function CharactorRevertEvent:Trigger() end
+
+---@enum CharactorRevertEvent.EffectRevertType
+CharactorRevertEvent.EffectRevertType = {
+  Attack = 0,
+  AttackOther = 1,
+  Attacked1 = 2,
+  Attacked2 = 3,
+  Attacked3 = 4,
+  Attacked4 = 5,
+  Attacked5 = 6,
+  AttackedOther = 7,
+  Attacked = 8,
+  AttackAndAttacked = 9,
+  Global = 10,
+  ALL = 11,
+}
+
+---@enum CharactorRevertEvent.RevertEditorType
+CharactorRevertEvent.RevertEditorType = {
+  ALL = 0,
+  Player = 1,
+  Effect = 2,
+}
+
+---@enum CharactorRevertEvent.RevertType
+CharactorRevertEvent.RevertType = {
+  Attack = 0,
+  AttackOther = 1,
+  Attacked1 = 2,
+  Attacked2 = 3,
+  Attacked3 = 4,
+  Attacked4 = 5,
+  Attacked5 = 6,
+  AttackedOther = 7,
+  Attacked = 8,
+  AttackAndAttacked = 9,
+  ALL = 10,
+}
+
 ---@class ClickAndLongClickEvent : engine.Button
 ---@field onLongClick engine.UIEvent
 ---@field longPressGameObject engine.SceneObject
@@ -792,6 +1130,18 @@ function ColorContrast:SetShowState(isShow) end
 ---@class CoroutineManager : MonoSingleton_CoroutineManager
 ---@field Instance CoroutineManager (static, read-only)
 CoroutineManager = {}
+
+---@class CovertEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+CovertEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function CovertEvent:CacheState() end
+
+function CovertEvent:Trigger() end
 
 ---@class CurvePosUpdate : engine.Behaviour
 ---@field QOffset engine.Vector3
@@ -1384,6 +1734,17 @@ function DUtil.GMT2Local(gmt) end
 ---@param dateTime System.DateTime
 ---@return integer
 function DUtil.DateTimeToUnixTimestamp(dateTime) end
+
+---@class DamageStartEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field percent integer
+DamageStartEvent = {}
+
+function DamageStartEvent:Trigger() end
+
+---@class DeadStartEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+DeadStartEvent = {}
+
+function DeadStartEvent:Trigger() end
 
 ---@class DeviceInfo
 DeviceInfo = {}
@@ -2663,6 +3024,18 @@ ScrollDirection = {
   Vertical = 1,
 }
 
+---@class SetAttackIdleEvent : VOvuvevuz.VOvuvevuzGlobalEvent
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+SetAttackIdleEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function SetAttackIdleEvent:CacheState() end
+
+function SetAttackIdleEvent:Trigger() end
+
 ---@class SetStageShadowTexture : engine.Behaviour
 ---@field diffusetex engine.Texture
 SetStageShadowTexture = {}
@@ -2776,6 +3149,26 @@ function ShareManager.Weibo_doshare(text, url, title, desc) end
 ---@param isShare boolean
 function ShareManager.SetIsiOSShare(isShare) end
 
+---@class SkeletonAnimationSkins : engine.Behaviour
+SkeletonAnimationSkins = {}
+
+---@param skin string
+---@return boolean
+function SkeletonAnimationSkins:hasSkin(skin) end
+
+---@param skin string
+function SkeletonAnimationSkins:setSkin(skin) end
+
+---@param skin string
+---@param slot string
+---@param name string
+---@return boolean
+function SkeletonAnimationSkins:hasAttachment(skin, slot, name) end
+
+---@param slot string
+---@param name string
+function SkeletonAnimationSkins:setAttachment(slot, name) end
+
 ---@class SkinSwitchControl : engine.Behaviour
 SkinSwitchControl = {}
 
@@ -2801,6 +3194,90 @@ function SkipTimeEvent:Stop() end
 ---@field span engine.Graphic
 ---@field color engine.Color
 SpanHelp = {}
+
+---@class SpineAnimationChangeEvent : VOvuvevuz.VOvuvevuzActorAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field animationName string
+---@field bLoop boolean
+---@field spineDurantion number
+---@field animator engine.SkeletonAnimation
+---@field preTime number
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+SpineAnimationChangeEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function SpineAnimationChangeEvent:CacheState() end
+
+---@return number
+function SpineAnimationChangeEvent:getRealDuration() end
+
+---@param actor engine.SceneObject
+function SpineAnimationChangeEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function SpineAnimationChangeEvent:UpdateTime(actor, time, deltaTime) end
+
+---@param actor engine.SceneObject
+function SpineAnimationChangeEvent:End(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function SpineAnimationChangeEvent:SetTime(actor, time, deltaTime) end
+
+---@param actor engine.SceneObject
+function SpineAnimationChangeEvent:ReverseEnd(actor) end
+
+---@param name string
+function SpineAnimationChangeEvent:setAnimationName(name) end
+
+function SpineAnimationChangeEvent:setSpineDuration() end
+
+---@class SpineAnimationChangeFixEvent : VOvuvevuz.VOvuvevuzActorAction
+---@field editorRevertMode VOvuvevuz.RevertMode
+---@field runtimeRevertMode VOvuvevuz.RevertMode
+---@field animationName string
+---@field bLoop boolean
+---@field spineDurantion number
+---@field animator engine.SkeletonAnimation
+---@field preTime number
+---@field EditorRevertMode VOvuvevuz.RevertMode
+---@field RuntimeRevertMode VOvuvevuz.RevertMode
+SpineAnimationChangeFixEvent = {}
+
+---@return List<VOvuvevuz.Helpers.RevertInfo>
+function SpineAnimationChangeFixEvent:CacheState() end
+
+---@return number
+function SpineAnimationChangeFixEvent:getRealDuration() end
+
+---@param actor engine.SceneObject
+function SpineAnimationChangeFixEvent:Trigger(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function SpineAnimationChangeFixEvent:UpdateTime(actor, time, deltaTime) end
+
+---@param actor engine.SceneObject
+function SpineAnimationChangeFixEvent:End(actor) end
+
+---@param actor engine.SceneObject
+---@param time number
+---@param deltaTime number
+function SpineAnimationChangeFixEvent:SetTime(actor, time, deltaTime) end
+
+---@param actor engine.SceneObject
+function SpineAnimationChangeFixEvent:ReverseEnd(actor) end
+
+---@param name string
+function SpineAnimationChangeFixEvent:setAnimationName(name) end
+
+function SpineAnimationChangeFixEvent:setSpineDuration() end
 
 System = {}
 
@@ -2870,6 +3347,14 @@ function TapTap.IsInitialised() end
 function TapTap.OnForumAppear() end
 
 function TapTap.OnForumDisappear() end
+
+---@class TextAsset : engine.Object
+---@field text string
+TextAsset = {}
+
+---@return TextAsset
+---@overload fun(text: string): TextAsset
+function TextAsset.New() end
 
 ---@class TextHorizonScroller : TextScroller
 ---@field isRich boolean

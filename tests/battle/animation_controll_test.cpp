@@ -24,6 +24,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/render_types.h"
+#include "host/register_types.h"
 #include "render/material_helpers.h"
 #include "render/register_types.h"
 
@@ -75,6 +76,7 @@ class AnimationControllTest : public ::testing::Test {
     r.addModule("engine.anim", &engine::registerAnimTypes);
     engine::registerRenderLoaders();
     engine::content::registerContentTypes();
+    r.addModule("host", &orvel::registerHostTypes);  // the singleton bases of the render services
     r.addModule("render", &orvel::registerRenderServiceTypes);
     r.addModule("battle.animation_controll", &orvel::registerAnimationControllTypes);
     previousRoot_ = engine::content::Resources::root();
