@@ -1,6 +1,7 @@
 #include "battle/animation_controll.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 
@@ -374,7 +375,7 @@ float AnimationControll::GetLastAttackShakeTime(int n) const {
 std::string AnimationControll::GetDamageTriggerName(int index) const {
   if (index >= 0 && index < static_cast<int>(damagedInfo.size())) return damagedInfo[static_cast<size_t>(index)]._name;
   const std::string spineName = SpineObj ? SpineObj->name() : std::string();
-  engine::Log::error("这不是系统报错!!!! " + spineName + " 第" + std::to_string(index + 1) + "个 DamageTrigger Not Exist ");
+  engine::Log::error("这不是系统报错!!!! " + spineName + " 第" + std::to_string(static_cast<int64_t>(index) + 1) + "个 DamageTrigger Not Exist ");
   return "damaged@1";
 }
 

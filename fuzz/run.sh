@@ -1,6 +1,7 @@
 #!/bin/sh
 # fuzz/run.sh [SECONDS] [TARGET...]: makes the seed corpus and runs each fuzz target (all by
-# default) for SECONDS (default 60) on one core. Inputs found go to build/fuzz/corpus/<target>
+# default) for SECONDS (default 60) on one core. FUZZ_SEED fixes libFuzzer's random seed (CI's
+# short run uses one, so that it repeats); unset, each run draws its own. Inputs found go to build/fuzz/corpus/<target>
 # (kept between runs); a crash stops the run, its input saved as build/fuzz/crashes/<target>/.
 set -eu
 seconds=${1:-60}
@@ -21,7 +22,7 @@ for t in $targets; do
   # libmpg123 (behind libsndfile) prints lines for every broken MP3 frame ("[src/libmpg123...",
   # "Note: ..."): gigabytes in a long run. They are dropped from the log.
   (ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=print_stacktrace=1 \
-      "$build/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
+      "$build/${t}_fuzz" -seed="${FUZZ_SEED:-0}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
       -print_final_stats=1 -artifact_prefix="$out/crashes/$t/" \
       "$out/corpus/$t" "$out/seeds/$t" 2>&1; echo $? >"$out/$t.rc") | grep -avE '^(\[src/libmpg123|Note: )' >"$out/$t.log" || true
   if [ "$(cat "$out/$t.rc")" != 0 ]; then

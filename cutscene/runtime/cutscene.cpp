@@ -4,6 +4,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/meta/convert.h"
 
@@ -108,7 +109,10 @@ Cutscene::Preparation Cutscene::PreparePlay() {
 // Deactivation ends the routines, a pending fresh play included.
 void Cutscene::onDisable() { freshPlayPending_ = false; }
 
-void Cutscene::startUpdate() { StartRoutine(updateCoroutine(), kUpdateRoutine); }
+void Cutscene::startUpdate() {
+  if (traceStart_ < 0) traceStart_ = engine::Time::realtimeSinceStartup();
+  StartRoutine(updateCoroutine(), kUpdateRoutine);
+}
 
 engine::Routine Cutscene::updateCoroutine() {
   bool first = true;
@@ -140,6 +144,12 @@ void Cutscene::Stop(bool bEnd) {
   }
   if (state == CutsceneState::Playing) {
     StopRoutine(kUpdateRoutine);
+    if (traceStart_ >= 0 && engine::Trace::enabled()) {
+      const double now = engine::Time::realtimeSinceStartup();
+      engine::Trace::complete(sceneObject() ? sceneObject()->name() : std::string("cutscene"), "cutscene", traceStart_,
+                              now - traceStart_);
+    }
+    traceStart_ = -1;
     if (state == CutsceneState::Playing && isLooping) {
       state = CutsceneState::Inactive;
       if (bEnd && !isFinishRevert) revert();

@@ -87,6 +87,7 @@ class Cutscene : public engine::Behaviour, public IOptimizable {
   void startUpdate();
   std::vector<TrackGroup*> currentGroups() const;
   bool freshPlayPending_ = false;
+  double traceStart_ = -1;  // real time the play began, for the trace
 };
 
 // Plays its cutscenes one after another, each started from the previous one's finished event.

@@ -5,6 +5,25 @@
 #include "cutscene/runtime/cutscene.h"
 #include "cutscene/runtime/director_class.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/core/world.h"
+
+
+namespace {
+
+// One trace event per item that fires: an instant for an event, a span of its length for an action.
+void traceItem(const VOvuvevuz::TimelineItem* item, float duration) {
+  if (!engine::Trace::enabled()) return;
+  const std::string name = item->sceneObject() ? item->sceneObject()->name() : std::string("item");
+  const double now = engine::Time::realtimeSinceStartup();
+  if (duration > 0) {
+    engine::Trace::complete(name, "cutscene item", now, duration);
+  } else {
+    engine::Trace::instant(name, "cutscene item", now);
+  }
+}
+
+}  // namespace
 
 namespace VOvuvevuz {
 
@@ -159,6 +178,7 @@ void TimelineTrack::UpdateTrack(float runningTime, float deltaTime) {
   auto event = [p, t](VOvuvevuzGlobalEvent* ev) {
     const float f = ev->firetime;
     if (p < f && f <= t) {
+      traceItem(ev, 0);
       ev->Trigger();
     } else if (f <= p && t < f) {
       ev->Reverse();
@@ -168,6 +188,7 @@ void TimelineTrack::UpdateTrack(float runningTime, float deltaTime) {
     const float f = a->firetime;
     const float e = f + a->duration;
     if ((p < f || (deltaTime == 0 && p <= 0)) && f <= t && t < e) {
+      traceItem(a, a->duration);
       a->Trigger();
     } else if (p < e && e <= t) {
       a->End();
@@ -294,11 +315,15 @@ void ActorItemTrack::UpdateTrack(float runningTime, float deltaTime) {
   auto visit = [&](TimelineItem* item, VOvuvevuzActorEvent* ev, VOvuvevuzActorAction* a) {
     const float f = item->firetime;
     if (ev) {
-      if ((p <= 0 || p < f) && f <= t) forEachActor([&](SceneObject* actor) { ev->Trigger(actor); });
+      if ((p <= 0 || p < f) && f <= t) {
+        traceItem(ev, 0);
+        forEachActor([&](SceneObject* actor) { ev->Trigger(actor); });
+      }
       if (f <= p && t < f) forEachActor([&](SceneObject* actor) { ev->Reverse(actor); });
     } else if (a) {
       const float e = f + a->duration;
       if ((p < f || (deltaTime == 0 && p <= 0)) && f <= t && t < e) {
+        traceItem(a, a->duration);
         forEachActor([&](SceneObject* actor) { a->Trigger(actor); });
       } else if (p <= e && e < t) {
         forEachActor([&](SceneObject* actor) { a->End(actor); });

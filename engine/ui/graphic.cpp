@@ -85,7 +85,13 @@ namespace engine {
 std::shared_ptr<Font> Text::font() const { return font_ ? font_ : Font::defaultFont(); }
 
 std::shared_ptr<Texture> Text::mainTexture() const {
+  // The glyphs come from the face of the label's style, so that face's atlas is the texture.
   auto f = font();
+  if (f && fontStyle_ != FontStyle::Normal) {
+    const bool bold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
+    const bool italic = fontStyle_ == FontStyle::Italic || fontStyle_ == FontStyle::BoldAndItalic;
+    if (auto styled = Font::styled(f->name(), bold, italic)) f = styled;
+  }
   return f ? std::static_pointer_cast<Texture>(f->atlas()) : Graphic::mainTexture();
 }
 

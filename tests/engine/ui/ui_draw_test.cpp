@@ -200,6 +200,34 @@ TEST_F(UiDrawTest, TextWrapsAtSpacesWithinItsWidth) {
   EXPECT_EQ(UiDraw::stripRichText("<b>a</b><color=#ff0000>b</color> <x>"), "ab <x>");
 }
 
+// A styled label's glyphs are laid out from its style's face; they must be drawn from that face's
+// atlas too, or they show whatever the regular atlas holds at those places.
+TEST_F(UiDrawTest, BoldAndItalicLabelsDrawFromTheirFacesAtlas) {
+  auto regular = Font::defaultFont();
+  auto bold = Font::styled(regular->name(), true, false);
+  auto italic = Font::styled(regular->name(), false, true);
+  ASSERT_NE(bold, nullptr);
+  ASSERT_NE(italic, nullptr);
+  auto* label = graphic<Text>("label", {60, 30}, {0, 0});
+  label->setText("HH");
+  label->setFontSize(16);
+  label->setColor(Color(1, 0, 0, 1));
+  label->setAlignment(TextAnchor::UpperLeft);
+  EXPECT_EQ(label->mainTexture(), regular->atlas());
+  label->setFontStyle(FontStyle::Bold);
+  EXPECT_EQ(label->mainTexture(), bold->atlas());
+  EXPECT_NE(bold->atlas(), regular->atlas());
+  auto t = frame();
+  Rect box = redBox(*t, 100);
+  const GlyphMetrics& h = bold->glyph(U'H', 16);
+  ASSERT_GT(box.width, 0) << "the bold glyphs are drawn";
+  EXPECT_NEAR(box.x, 2 + h.bearingX, 1);
+  EXPECT_NEAR(box.width, bold->advance(U'H', 16) + h.width, 2);
+  EXPECT_NEAR(box.height, h.height, 1);
+  label->setFontStyle(FontStyle::Italic);
+  EXPECT_EQ(label->mainTexture(), italic->atlas());
+}
+
 }  // namespace
 }  // namespace engine
 
