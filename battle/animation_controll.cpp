@@ -19,13 +19,41 @@ namespace {
 
 CharacterAtlas* gAtlas = nullptr;
 
+// The render atlas service as the characters' atlas.
+class MergeRenderAtlas : public CharacterAtlas {
+ public:
+  int Add(AnimationControll* c, float size, bool high, float pivotX, float pivotY, float offsetX) override {
+    return orvel::CameraMergeRender::Instance()->Add(c, size, high, pivotX, pivotY, offsetX);
+  }
+  void Remove(int id) override {
+    if (orvel::CameraMergeRender::HasInstance()) orvel::CameraMergeRender::Instance()->Remove(id);
+  }
+  bool GetRender(int id, Render& out) override {
+    if (!orvel::CameraMergeRender::HasInstance()) return false;
+    const auto* r = orvel::CameraMergeRender::Instance()->GetRender(id);
+    if (!r) return false;
+    out.rt = r->rt;
+    out.offsetX = r->offsetX;
+    out.offsetY = r->offsetY;
+    out.tilingX = r->tilingX;
+    out.tilingY = r->tilingY;
+    return true;
+  }
+  engine::Camera* camera() override {
+    return orvel::CameraMergeRender::HasInstance() ? orvel::CameraMergeRender::Instance()->camera.get() : nullptr;
+  }
+};
+
 constexpr const char* kAttackEvents[] = {"Damage_Point", "attack_point", "Damage2_Point", "attack2_point"};
 
 bool contains(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
 
 }  // namespace
 
-CharacterAtlas* CharacterAtlas::current() { return gAtlas; }
+CharacterAtlas* CharacterAtlas::current() {
+  static MergeRenderAtlas mergeRender;
+  return gAtlas ? gAtlas : &mergeRender;
+}
 void CharacterAtlas::setCurrent(CharacterAtlas* atlas) { gAtlas = atlas; }
 
 // The mapping of the action table's JSON onto its records.
@@ -148,6 +176,9 @@ void AnimationControll::InitData() {
   if (SpineObj) {
     engine::SceneObject* made = engine::Instantiate(SpineObj.get(), self, false);
     if (made) {
+      // First among the children, so that lookups below the character find the copy before a
+      // template kept inactive beside it.
+      made->transform()->SetSiblingIndex(0);
       made->SetActive(true);
       spine = made->getComponent<engine::SkeletonAnimation>();
       if (!spine) spine = made->getComponentInChildren<engine::SkeletonAnimation>(true);

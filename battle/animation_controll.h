@@ -24,6 +24,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
+#include "render/camera_merge_render.h"
 
 // The text of a content file (.txt, .bytes), such as an action table.
 class TextAsset : public engine::Object {
@@ -58,12 +59,13 @@ class CharacterAtlas {
   virtual bool GetRender(int id, Render& out) = 0;
   virtual engine::Camera* camera() = 0;
 
+  // The atlas in use: the render atlas service (CameraMergeRender) unless another was set.
   static CharacterAtlas* current();
-  // The atlas in use (none: characters are not parked and draw their skeletons where they are).
+  // Null goes back to the render atlas service. An atlas set here must outlive its characters.
   static void setCurrent(CharacterAtlas* atlas);
 };
 
-class AnimationControll : public engine::Behaviour, public IClear {
+class AnimationControll : public engine::Behaviour, public IClear, public orvel::MergeRenderClient {
  public:
   using Callback = std::function<void(int, std::string)>;
 
@@ -154,7 +156,7 @@ class AnimationControll : public engine::Behaviour, public IClear {
   void SetAnimationImm(const std::string& animaName, bool repeat, Callback callBack);
   void AnimationUpdate(float deltaTime, bool speed);
   void UpdateAnim(float t, bool speed);
-  void Update_Spine();
+  void Update_Spine() override;
   void SetSpeed(float speed) { speed_ = speed; }
   void FrozeAnima(bool b) { needFroze = b; }
   void SetOffsetFloor();

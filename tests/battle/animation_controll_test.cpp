@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/meta/script_api.h"
+#include "engine/render/gl_context.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/render_types.h"
 #include "host/register_types.h"
@@ -84,7 +85,8 @@ class AnimationControllTest : public ::testing::Test {
     world_ = std::make_unique<engine::World>();
     world_->clock().maximumDeltaTime = 2;
     BattleRoot::isPlaySkill = false;
-    CharacterAtlas::setCurrent(nullptr);
+    // A known cell; the render atlas service itself has a test of its own below.
+    CharacterAtlas::setCurrent(&atlas_);
   }
   void TearDown() override {
     world_.reset();
@@ -128,7 +130,6 @@ class AnimationControllTest : public ::testing::Test {
 
 TEST_F(AnimationControllTest, InitialisationReadsTheCharacterAndItsActionTable) {
   FixedAtlas& atlas = atlas_;
-  CharacterAtlas::setCurrent(&atlas);
   AnimationControll* c = hero();
   ASSERT_TRUE(c);
   EXPECT_TRUE(c->initFinish);
@@ -365,7 +366,6 @@ TEST_F(AnimationControllTest, AtlasCellOnThePlaneAndBonePositions) {
   atlas.cam = camObject->addComponent<engine::Camera>();
   atlas.cam->setOrthographic(true);
   atlas.cam->setOrthographicSize(4);
-  CharacterAtlas::setCurrent(&atlas);
   AnimationControll* c = hero();
   ASSERT_TRUE(c);
 
@@ -395,13 +395,32 @@ TEST_F(AnimationControllTest, AtlasCellOnThePlaneAndBonePositions) {
   EXPECT_EQ(c->cMaterial->GetTextureOffset("_MainTex"), engine::Vector2(0, 0));
 }
 
-TEST_F(AnimationControllTest, WithoutAtlasTheSkeletonStaysOnTheCharacter) {
+TEST_F(AnimationControllTest, TheRenderAtlasServiceShowsTheCellOnThePlane) {
+  ASSERT_TRUE(engine::GlContext::available()) << engine::GlContext::error();
+  CharacterAtlas::setCurrent(nullptr);  // the render atlas service, with the scene's atlas camera
+  engine::SceneObject* camObject = world_->createObject("CharacterCamera");
+  auto* cam = camObject->addComponent<engine::Camera>();
+  cam->setOrthographic(true);
   AnimationControll* c = hero();
   ASSERT_TRUE(c);
-  EXPECT_EQ(c->renderId, -1);
-  EXPECT_EQ(c->spine->transform()->parent(), c->transform());
-  c->Update_Spine();  // nothing to show: the plane keeps its texture
-  EXPECT_EQ(c->GetSpineAttack("attack"), Vector3(999, 0, 0));
+  auto* merge = orvel::CameraMergeRender::Instance();
+  ASSERT_GE(c->renderId, 0);
+  // The copy of the skeleton was parked under the atlas camera, not the template beside it.
+  EXPECT_EQ(c->spine->transform()->parent(), merge->parent.get());
+  EXPECT_FALSE(c->SpineObj->activeSelf());
+  EXPECT_TRUE(c->spine->pause());
+  c->SetAnimationImm("idle@1", false, nullptr);
+  step(0.1f);  // the atlas renders its page after the frame's updates and refreshes the plane
+  auto rendered = merge->GetRender(c->renderId);
+  ASSERT_TRUE(rendered && rendered->rt);
+  EXPECT_EQ(c->cMaterial->GetTexture("_MainTex"), rendered->rt);
+  EXPECT_EQ(c->cMaterial->GetTextureOffset("_MainTex"), engine::Vector2(rendered->offsetX, rendered->offsetY));
+  EXPECT_EQ(c->cMaterial->GetTextureScale("_MainTex"), engine::Vector2(rendered->tilingX, rendered->tilingY));
+  EXPECT_NE(c->GetSpineAttack("attack"), Vector3(999, 0, 0));
+  // Released, the character leaves the atlas.
+  const int id = c->renderId;
+  c->clear();
+  EXPECT_EQ(merge->GetRender(id), nullptr);
 }
 
 TEST_F(AnimationControllTest, FeetStayOnTheFloorAndColoursReachEveryPart) {

@@ -70,6 +70,16 @@ const char* const kSkeleton = R"({
                  "dead@1": {"duration": 0.5}, "skill@1": {"duration": 2}, "run": {"duration": 0.75}}
 })";
 
+// Leaves the skeletons where they are: these characters carry theirs on the "Model" itself.
+class StayingAtlas : public CharacterAtlas {
+ public:
+  int Add(AnimationControll*, float, bool, float, float, float) override { return -1; }
+  void Remove(int) override {}
+  bool GetRender(int, Render&) override { return false; }
+  engine::Camera* camera() override { return nullptr; }
+};
+StayingAtlas gStayingAtlas;
+
 }  // namespace
 
 void RecordingBattleRoot::awake() { CutSceneUtility::setBattleRoot(this); }
@@ -87,6 +97,7 @@ void RecordingBattleRoot::DeadStartEvent(float t) { calls.push_back("dead " + en
 void CharacterItemsTest::SetUp() {
   ItemsTest::SetUp();
   if (HasFatalFailure()) return;
+  CharacterAtlas::setCurrent(&gStayingAtlas);
   // The recording root takes the battle root's place.
   engine::Object::DestroyImmediate(root_);
   root_ = nullptr;
@@ -96,6 +107,7 @@ void CharacterItemsTest::SetUp() {
 
 void CharacterItemsTest::TearDown() {
   BattleRoot::isPlaySkill = false;
+  CharacterAtlas::setCurrent(nullptr);
   ItemsTest::TearDown();
 }
 
