@@ -3,6 +3,7 @@
 #include "audio/register_types.h"
 #include "battle/register_shake_hud.h"
 #include "battle/register_battle_root.h"
+#include "battle/register_effects.h"
 #include "common/register_types.h"
 #include "cutscene/items/register_camera_fade_items.h"
 #include "cutscene/runtime/curve_types.h"
@@ -75,6 +76,7 @@ void registerModules() {
   registry.addModule("cutscene.items.portrait_scene", &orvel::registerPortraitSceneItemTypes);
   registry.addModule("render.camera_merge", &orvel::registerCameraMergeTypes);
   registry.addModule("platform.screen_shot", &orvel::registerScreenShotTypes);
+  registry.addModule("battle.effects", &orvel::registerEffectTypes);
 }
 
 }  // namespace orvel::player
