@@ -320,6 +320,12 @@ TEST_F(MyEffectTest, StopTearsDownOrLetsParticlesFinish) {
   fx->setTurnOn(true);
   EXPECT_TRUE(b_->sceneObject()->getComponent<engine::Renderer>()->enabled());
   EXPECT_TRUE(b_->isPlaying());
+
+  // Destroying the effect tears it down; its systems may already be gone.
+  engine::Object::DestroyImmediate(a_->sceneObject());
+  step();
+  engine::Object::DestroyImmediate(root_);
+  step();
 }
 
 TEST_F(MyEffectTest, MirrorAppliesOnceAtTheNextFrame) {
