@@ -10,9 +10,13 @@
 
 #include "battle/effects.h"
 #include "battle/render_queue.h"
+#include "engine/core/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/graphics.h"
+#include "engine/render/mesh.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
@@ -114,6 +118,47 @@ TEST_F(EffectsTest, OrderingFollowsDepthAndTheFixedModes) {
   q->Dirty();
   step();
   EXPECT_EQ(queueOf(body), 3333);
+}
+
+// Through the real driver: the queues, not the distances, decide which flat character is on top.
+TEST_F(EffectsTest, RenderedOrderFollowsTheLevels) {
+  ASSERT_TRUE(engine::GlContext::available()) << engine::GlContext::error();
+  engine::Application::setScreenSize(64, 48);
+  auto* camObject = world_.createObject("Main Camera");
+  camObject->setTag("MainCamera");
+  camObject->transform()->setPosition(Vector3(0, 0, -30));
+  auto* cam = camObject->addComponent<engine::Camera>();
+  cam->setClearFlags(engine::CameraClearFlags::SolidColor);
+  cam->setBackgroundColor(engine::Color::black());
+  cam->setOrthographic(true);
+  cam->setOrthographicSize(2.4f);
+  auto quad = [&](const char* name, const engine::Color& color, float z) {
+    auto* o = world_.createObject(name);
+    o->transform()->setPosition(Vector3(0, 0, z));
+    o->transform()->setLocalScale(Vector3(2, 2, 2));
+    o->addComponent<engine::MeshFilter>()->setSharedMesh(engine::Mesh::quad());
+    auto* r = o->addComponent<engine::MeshRenderer>();
+    auto m = std::make_shared<engine::Material>(engine::Shader::Find("Sprites/Default"));
+    m->SetColor("_Color", color);
+    r->setSharedMaterial(m);
+    return o->addComponent<EffectRenderQueue>();
+  };
+  auto* hero = quad("hero", engine::Color(1, 0, 0, 1), -22);   // nearer the camera
+  auto* enemy = quad("enemy", engine::Color(0, 0, 1, 1), -14);
+  (void)enemy;
+  auto centre = [] {
+    auto t = engine::Graphics::readPixels(nullptr);
+    return t ? engine::Color32(t->GetPixel(32, 24)) : engine::Color32(0, 0, 0, 0);
+  };
+  step(2);
+  EXPECT_EQ(centre().r, 255) << "the nearer character on top";
+  hero->StartSkill();
+  step();
+  EXPECT_EQ(centre().b, 255) << "the acting character drops below the others";
+  EXPECT_EQ(centre().r, 0);
+  hero->StopSkill();
+  step();
+  EXPECT_EQ(centre().r, 255);
 }
 
 TEST_F(EffectsTest, CharacterQueueOrdersItsRenderRootsOnly) {
