@@ -356,17 +356,17 @@ void ParticleRotationOverLifeTime::update() {
 void HurtFlashEffect::Flash() {
   if (!meshRenderer && sceneObject()) meshRenderer = sceneObject()->getComponent<engine::Renderer>();
   if (!meshRenderer || !isActiveAndEnabled()) return;
+  // Keep whatever else the renderer's block holds.
+  meshRenderer->GetPropertyBlock(mpb);
   StopRoutine("Flash");
   StartRoutine(flashRoutine(), "Flash");
 }
 
 void HurtFlashEffect::apply(float phase) {
   if (!meshRenderer) return;
-  for (const auto& m : meshRenderer->materials()) {
-    if (!m) continue;
-    m->SetColor(fillColorProperty, flashColor);
-    m->SetFloat(fillPhaseProperty, phase);
-  }
+  mpb.SetColor(fillColorProperty, flashColor);
+  mpb.SetFloat(fillPhaseProperty, phase);
+  meshRenderer->SetPropertyBlock(mpb);
 }
 
 engine::Routine HurtFlashEffect::flashRoutine() {

@@ -19,6 +19,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
+#include "engine/render/material_property_block.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -133,6 +134,7 @@ class HurtFlashEffect : public engine::Behaviour {
   float interval = 1.0f / 60;
   std::string fillPhaseProperty = "_FillPhase";
   std::string fillColorProperty = "_FillColor";
+  engine::MaterialPropertyBlock mpb;
   engine::Ref<engine::Renderer> meshRenderer;  // the renderer on the same object, found on first use
 
   void Flash();

@@ -473,24 +473,43 @@ TEST_F(EffectsTest, LayerSetStacksOverTheParentCanvas) {
 TEST_F(EffectsTest, HurtFlashBlinksThreeTimes) {
   auto* skeleton = world_.createObject("skeleton");
   auto* r = meshRenderer(skeleton, 3000);
+  engine::MaterialPropertyBlock own;
+  own.SetFloat("_Other", 7);
+  r->SetPropertyBlock(own);
   auto* flash = skeleton->addComponent<HurtFlashEffect>();
   step();
+  auto block = [&] {
+    engine::MaterialPropertyBlock b;
+    r->GetPropertyBlock(b);
+    return b;
+  };
   flash->Flash();
-  std::vector<float> phases{r->material()->GetFloat("_FillPhase")};
+  std::vector<float> phases{block().GetFloat("_FillPhase")};
   for (int i = 0; i < 12; ++i) {
     step();
-    phases.push_back(r->material()->GetFloat("_FillPhase"));
+    phases.push_back(block().GetFloat("_FillPhase"));
   }
-  int rises = 0;
+  int rises = 0, on = 0;
   for (size_t i = 1; i < phases.size(); ++i) rises += phases[i - 1] == 0 && phases[i] == 1;
+  for (float p : phases) on += p == 1;
   EXPECT_EQ(phases.front(), 1.0f);
   EXPECT_EQ(rises + 1, 3) << "three flashes";
+  // Each wait is one frame of game time, give or take the rounding of the clock.
+  EXPECT_GE(on, 3);
+  EXPECT_LE(on, 6);
+  size_t last = 0;
+  for (size_t i = 0; i < phases.size(); ++i) if (phases[i] == 1) last = i;
+  EXPECT_LE(last, 8u) << "about 0.1 s in all";
   EXPECT_EQ(phases.back(), 0.0f);
-  EXPECT_EQ(r->material()->GetColor("_FillColor"), engine::Color::white());
+  EXPECT_EQ(block().GetColor("_FillColor"), engine::Color::white());
+  EXPECT_EQ(block().GetFloat("_Other"), 7.0f) << "the renderer's own block values stay";
+  EXPECT_EQ(r->sharedMaterial()->GetFloat("_FillPhase"), 0.0f) << "the material is not touched";
 
+  r->SetPropertyBlock({});
   flash->flashCount = 0;
   flash->Flash();
-  EXPECT_EQ(r->material()->GetFloat("_FillPhase"), 0.0f);
+  step(3);
+  EXPECT_FALSE(r->HasPropertyBlock()) << "nothing flashes";
 }
 
 }  // namespace
