@@ -103,4 +103,33 @@ T.test("MyEffect pauses, speeds up, delays and switches off its particles", func
   engine.Object.Destroy(root)
 end)
 
+T.test("pause-proof particles keep running at time scale 0; canvas layering", function()
+  local o = engine.SceneObject.New("proof")
+  local ps = o:AddComponent("engine.ParticleSystem")
+  local ip = o:AddComponent("IgnorePauseParticleSystem")
+  T.waitFrames(5)
+  local t = ps.time
+  engine.Time.timeScale = 0
+  T.waitFrames(10)
+  T.check(ip.isSimulate, "simulating by hand")
+  T.near(ps.time, t + 10 / 60, 2e-3, "advanced in real time")
+  engine.Time.timeScale = 1
+  T.waitFrames(2)
+  T.check(not ip.isSimulate and ps.isPlaying, "playing again")
+  engine.Object.Destroy(o)
+
+  local ui = engine.SceneObject.New("ui")
+  local canvas = ui:AddComponent("engine.Canvas")
+  canvas.sortingOrder = 4
+  local fxo = engine.SceneObject.New("fx")
+  fxo.transform:SetParent(ui.transform, false)
+  fxo:AddComponent("engine.ParticleSystem")
+  local layer = fxo:AddComponent("EffectLayerSet")
+  layer.addOrder = 3
+  T.eq(layer:GetParent(fxo.transform), ui.transform, "the canvas above")
+  layer:SetParticle()
+  T.eq(fxo:GetComponent("engine.ParticleSystemRenderer").sortingOrder, 8, "over the canvas")
+  engine.Object.Destroy(ui)
+end)
+
 T.run()
