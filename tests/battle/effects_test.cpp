@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "battle/effects.h"
+#include "battle/register_effects.h"
 #include "battle/render_queue.h"
+#include "engine/meta/script_api.h"
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -504,6 +506,16 @@ TEST_F(EffectsTest, HurtFlashBlinksThreeTimes) {
   EXPECT_EQ(block().GetColor("_FillColor"), engine::Color::white());
   EXPECT_EQ(block().GetFloat("_Other"), 7.0f) << "the renderer's own block values stay";
   EXPECT_EQ(r->sharedMaterial()->GetFloat("_FillPhase"), 0.0f) << "the material is not touched";
+
+  // Templates and animation events call it by name.
+  auto& registry = engine::meta::Registry::get();
+  registry.addModule("engine.api", &engine::meta::registerScriptApiTypes);
+  registry.addModule("battle.effects", &orvel::registerEffectTypes);
+  r->SetPropertyBlock({});
+  EXPECT_TRUE(skeleton->SendMessage("Flash"));
+  EXPECT_EQ(block().GetFloat("_FillPhase"), 1.0f);
+  step(12);
+  EXPECT_EQ(block().GetFloat("_FillPhase"), 0.0f);
 
   r->SetPropertyBlock({});
   flash->flashCount = 0;
