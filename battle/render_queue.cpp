@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
@@ -13,10 +14,25 @@ float EffectRenderQueue::Rate(float maxZ_, float minZ_, float z) {
   return (maxZ_ - z) / (maxZ_ - minZ_);
 }
 
+namespace {
+// Levels from script-given ends can be anything: saturate rather than overflow.
+int saturate(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
+}
+}  // namespace
+
 int EffectRenderQueue::Level(int o, int t, float rate) {
-  if (rate >= 0) return static_cast<int>(std::trunc(o + (t - o) * std::min(rate, 1.0f)));
+  if (rate != rate) rate = 0;  // NaN: at the start
+  const double from = o, span = static_cast<double>(t) - o;
+  if (rate >= 0) return saturate(std::trunc(from + span * std::min(rate, 1.0f)));
   // Mirrored about the start level; for the depth levels that is minLevel.
-  return 2 * o - static_cast<int>(std::trunc(o + (t - o) * std::min(-rate, 1.0f)));
+  return saturate(2.0 * from - std::trunc(from + span * std::min(-rate, 1.0f)));
+}
+
+int EffectRenderQueue::Add(long long a, long long b, long long c) {
+  return saturate(static_cast<double>(a) + static_cast<double>(b) + static_cast<double>(c));
 }
 
 int EffectRenderQueue::GetPosLv(float z) { return Level(minLevel, maxLevel, Rate(maxZ, minZ, z)); }
@@ -30,8 +46,8 @@ void EffectRenderQueue::SetAddLevel(int i, int originLevel_, int finalLevel_, fl
                                     bool oIsLast, bool fIsLast) {
   addLevel = i;
   needUpdate = true;
-  if (!oIsLast) originLevel = originLevel_ - GetPosLv(originZ_);
-  if (!fIsLast) finalLevel = finalLevel_ - GetPosLv(finalZ_);
+  if (!oIsLast) originLevel = Add(originLevel_, -static_cast<long long>(GetPosLv(originZ_)));
+  if (!fIsLast) finalLevel = Add(finalLevel_, -static_cast<long long>(GetPosLv(finalZ_)));
   originZ = originZ_;
   finalZ = finalZ_;
 }
@@ -92,8 +108,8 @@ void EffectRenderQueue::SetEffectRenderQueue(int playerLevel) {
       } else if (auto it = effectMatOriginRQDict.find(m->instanceId()); it != effectMatOriginRQDict.end()) {
         authored = it->second;
       }
-      int queue = playerLevel + authored - 3000 + 1;
-      if (queue == playerLevel) --queue;
+      int queue = Add(playerLevel, authored, -3000 + 1);
+      if (queue == playerLevel) queue = Add(queue, -1);
       m->setRenderQueue(queue);
     }
   }
@@ -104,11 +120,11 @@ void EffectRenderQueue::SetEffectRenderQueue(int playerLevel) {
 void EffectRenderQueue::LateUpdate() {
   if (needUpdate && transform()) {
     const float z = transform()->position().z;
-    curLevel = GetPosLv(z) + addLevel;
+    curLevel = Add(GetPosLv(z), addLevel);
     offsetLevel = Level(originLevel, finalLevel, Rate(originZ, finalZ, z));
-    curLevel += offsetLevel;
+    curLevel = Add(curLevel, offsetLevel);
   }
-  const int level = curLevel + extraLevel;
+  const int level = Add(curLevel, extraLevel);
   if (level != preLevel || dirty) {
     Set(level);
     preLevel = level;
@@ -129,7 +145,7 @@ void EffectRenderQueue::doSetRenderQueue(engine::Transform* root, int level) {
     }
     for (const auto& m : r->materials()) {
       if (!m) continue;
-      m->setRenderQueue(level + offset);
+      m->setRenderQueue(Add(level, offset));
       if (modeChanged && m->HasProperty("_Zwrite")) m->SetFloat("_Zwrite", needUpdate ? 0.0f : 1.0f);
     }
   }

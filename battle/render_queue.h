@@ -43,11 +43,13 @@ class EffectRenderQueue : public engine::Behaviour {
   // From o (rate 0) to t (rate 1), held at t beyond; negative rates mirror below o.
   static int Level(int o, int t, float rate);
   static int GetPosLv(float z);
+  // Sum of levels, held inside the int range (script-given levels can be anything).
+  static int Add(long long a, long long b = 0, long long c = 0);
 
   void SetLevel(int i);
   void SetAddLevel(int i, int originLevel, int finalLevel, float originZ, float finalZ, bool oIsLast, bool fIsLast);
-  int GetAddLevel() const { return offsetLevel + addLevel; }
-  int GetLevel() const { return curLevel + extraLevel; }
+  int GetAddLevel() const { return Add(offsetLevel, addLevel); }
+  int GetLevel() const { return Add(curLevel, extraLevel); }
   int SetExtraLevel(int i);
   void StartSkill();
   void StopSkill();

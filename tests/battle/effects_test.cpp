@@ -76,6 +76,13 @@ TEST(DepthLevel, GetPosLvAtDepths) {
   // Travel offsets mirror about their own start, not about the depth levels' start.
   EXPECT_EQ(EffectRenderQueue::Level(100, 200, -0.5f), 50);
   EXPECT_EQ(EffectRenderQueue::Level(100, 200, 2.0f), 200);
+  // Script-given extremes saturate instead of overflowing.
+  const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  EXPECT_EQ(EffectRenderQueue::Level(3200, lo, -1.0f), hi);
+  EXPECT_EQ(EffectRenderQueue::Level(lo, hi, std::numeric_limits<float>::quiet_NaN()), lo);
+  EXPECT_EQ(EffectRenderQueue::GetPosLv(std::numeric_limits<float>::infinity()), 2600);
+  EXPECT_EQ(EffectRenderQueue::GetPosLv(-std::numeric_limits<float>::infinity()), 3800);
+  EXPECT_EQ(EffectRenderQueue::Add(hi, 5), hi);
 }
 
 TEST_F(EffectsTest, OrderingFollowsDepthAndTheFixedModes) {
