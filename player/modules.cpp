@@ -4,6 +4,7 @@
 #include "battle/register_shake_hud.h"
 #include "battle/register_battle_root.h"
 #include "battle/register_animation_controll.h"
+#include "battle/register_effects.h"
 #include "common/register_types.h"
 #include "cutscene/items/register_camera_fade_items.h"
 #include "cutscene/items/register_character_items.h"
@@ -79,6 +80,7 @@ void registerModules() {
   registry.addModule("platform.screen_shot", &orvel::registerScreenShotTypes);
   registry.addModule("battle.animation_controll", &orvel::registerAnimationControllTypes);
   registry.addModule("cutscene.items.character", &orvel::registerCharacterItemTypes);
+  registry.addModule("battle.effects", &orvel::registerEffectTypes);
 }
 
 }  // namespace orvel::player

@@ -272,6 +272,7 @@ void Camera::draw(const std::shared_ptr<RenderTexture>& target, bool useViewport
     a.material = it.material;
     a.shaderOverride = override;
     a.mainTexture = it.renderer->renderTexture();
+    a.block = it.renderer->propertyBlock();
     Graphics::draw(a);
   }
 }

@@ -252,12 +252,27 @@ bool draw(const DrawArgs& a) {
     } else {
       Vector4 v;
       float f = 0;
-      if (auto it = m.vectors().find(n); it != m.vectors().end()) {
-        v = it->second;
-        f = v.x;
-      } else if (auto jt = m.floats().find(n); jt != m.floats().end()) {
-        f = jt->second;
-        v = Vector4(f, f, f, f);
+      // The renderer's block first, then the material.
+      bool fromBlock = false;
+      if (a.block) {
+        if (auto bt = a.block->vectors().find(n); bt != a.block->vectors().end()) {
+          v = bt->second;
+          f = v.x;
+          fromBlock = true;
+        } else if (auto bf = a.block->floats().find(n); bf != a.block->floats().end()) {
+          f = bf->second;
+          v = Vector4(f, f, f, f);
+          fromBlock = true;
+        }
+      }
+      if (!fromBlock) {
+        if (auto it = m.vectors().find(n); it != m.vectors().end()) {
+          v = it->second;
+          f = v.x;
+        } else if (auto jt = m.floats().find(n); jt != m.floats().end()) {
+          f = jt->second;
+          v = Vector4(f, f, f, f);
+        }
       }
       switch (u.type) {
         case GL_FLOAT: glUniform1f(u.location, f); break;

@@ -14,6 +14,7 @@
 #include "engine/math/matrix.h"
 #include "engine/math/vector.h"
 #include "engine/render/material.h"
+#include "engine/render/material_property_block.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_texture.h"
 
@@ -47,6 +48,8 @@ struct DrawArgs {
   bool identityST = false;
   // UI: no depth test or write whatever the shader says.
   bool noDepth = false;
+  // A renderer's own values, read before the material's.
+  const MaterialPropertyBlock* block = nullptr;
 };
 // False when nothing was drawn: no mesh, or the shader has no usable program (logged once).
 bool draw(const DrawArgs& args);

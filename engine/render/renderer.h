@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/color.h"
 #include "engine/render/material.h"
+#include "engine/render/material_property_block.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
@@ -42,6 +43,12 @@ class Renderer : public Component {
   const std::string& sortingLayerName() const { return sortingLayerName_; }
   void setSortingLayerName(std::string name) { sortingLayerName_ = std::move(name); }
 
+  // Values drawn over every material of this renderer; an empty block removes them.
+  void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  bool HasPropertyBlock() const { return !block_.isEmpty(); }
+  const MaterialPropertyBlock* propertyBlock() const { return block_.isEmpty() ? nullptr : &block_; }
+
   // True when `material` is a copy this renderer made.
   bool ownsInstance(const Material* material) const;
 
@@ -60,6 +67,7 @@ class Renderer : public Component {
   std::vector<std::weak_ptr<Material>> instances_;
   int sortingOrder_ = 0;
   std::string sortingLayerName_ = "Default";
+  MaterialPropertyBlock block_;
 };
 
 // Draws its object's MeshFilter mesh.

@@ -123,6 +123,26 @@ TEST_F(DrawingTest, LaterRenderQueueDrawsOverNearerObject) {
   EXPECT_TRUE(near(pixel(*t, 32, 24), Color32(255, 0, 0, 255)));
 }
 
+TEST_F(DrawingTest, PropertyBlockDrawsOverTheMaterialForItsRendererOnly) {
+  makeCamera(Color::black());
+  MeshRenderer* left = makeQuad("left", Color(1, 0, 0, 1), {-1, 0, 0}, 1);
+  MeshRenderer* right = makeQuad("right", Color(1, 0, 0, 1), {1, 0, 0}, 1);
+  right->setSharedMaterial(left->sharedMaterial());
+  MaterialPropertyBlock block;
+  block.SetColor("_Color", Color(0, 1, 0, 1));
+  right->SetPropertyBlock(block);
+  world.step(1.0f / 60);
+  auto t = screenPixels();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(near(pixel(*t, 22, 24), Color32(255, 0, 0, 255)));
+  EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(0, 255, 0, 255)));
+  EXPECT_EQ(left->sharedMaterial()->color(), Color(1, 0, 0, 1));
+  right->SetPropertyBlock(MaterialPropertyBlock());
+  world.step(1.0f / 60);
+  t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(255, 0, 0, 255)));
+}
+
 TEST_F(DrawingTest, OpaqueQueueUsesDepthWhateverTheDrawOrder) {
   makeCamera(Color::black());
   makeQuad("far", Color(1, 0, 0, 1), {0, 0, 1}, 2);
