@@ -986,6 +986,15 @@ function CharacterMoveEvent:CacheState() end
 
 function CharacterMoveEvent:Trigger() end
 
+---@class CharacterRenderQueue : EffectRenderQueue
+---@field renderTs List<engine.Transform>
+CharacterRenderQueue = {}
+
+---@param ts engine.Transform
+function CharacterRenderQueue:AddRender(ts) end
+
+function CharacterRenderQueue:ClearRender() end
+
 ---@class CharactorRevertEvent : VOvuvevuz.VOvuvevuzGlobalEvent
 ---@field editorRevertMode VOvuvevuz.RevertMode
 ---@field runtimeRevertMode VOvuvevuz.RevertMode
@@ -1621,6 +1630,13 @@ function CutSceneUtility.setSceneFollowCamera(enable) end
 ---@param enable boolean
 function CutSceneUtility.setLookAtTarget(enable) end
 
+---@class DOTweenAnimCurve : engine.Object
+---@field parabolaCurve engine.AnimationCurve
+DOTweenAnimCurve = {}
+
+---@return DOTweenAnimCurve
+function DOTweenAnimCurve.New() end
+
 ---@class DTimer : MonoSingleton_DTimer
 ---@field timerIndex integer
 ---@field Instance DTimer (static, read-only)
@@ -1813,6 +1829,88 @@ EditorRotationNode = {}
 
 ---@param data CutSceneData
 function EditorRotationNode:setRotation(data) end
+
+---@class EffectLayerSet : engine.Behaviour
+---@field parentObject engine.SceneObject
+---@field particleObject engine.ParticleSystem
+---@field canvasObject engine.Canvas
+---@field addOrder integer
+EffectLayerSet = {}
+
+function EffectLayerSet:SetParticle() end
+
+---@param frontObject engine.Transform
+---@return engine.Transform
+function EffectLayerSet:GetParent(frontObject) end
+
+---@class EffectRenderQueue : engine.Behaviour
+---@field curLevel integer
+---@field needUpdate boolean
+---@field updated boolean
+---@field offsetLevel integer
+---@field addLevel integer
+---@field extraLevel integer
+---@field equipmentLevel Map<string, integer>
+---@field originZ number
+---@field finalZ number
+---@field originLevel integer
+---@field finalLevel integer
+---@field preLevel integer
+---@field dirty boolean
+---@field isEffect boolean
+---@field currPlayerLevel integer
+---@field defaultEffectRQ integer
+---@field effectRQSetted boolean
+---@field minLevel integer (static, read-only)
+---@field maxLevel integer (static, read-only)
+---@field minZ number (static, read-only)
+---@field maxZ number (static, read-only)
+EffectRenderQueue = {}
+
+---@param i integer
+function EffectRenderQueue:SetLevel(i) end
+
+---@param i integer
+---@param originLevel integer
+---@param finalLevel integer
+---@param originZ number
+---@param finalZ number
+---@param oIsLast boolean
+---@param fIsLast boolean
+function EffectRenderQueue:SetAddLevel(i, originLevel, finalLevel, originZ, finalZ, oIsLast, fIsLast) end
+
+---@return integer
+function EffectRenderQueue:GetAddLevel() end
+
+---@return integer
+function EffectRenderQueue:GetLevel() end
+
+---@param i integer
+---@return integer
+function EffectRenderQueue:SetExtraLevel(i) end
+
+function EffectRenderQueue:StartSkill() end
+
+function EffectRenderQueue:StopSkill() end
+
+---@param dead boolean
+function EffectRenderQueue:setDead(dead) end
+
+function EffectRenderQueue:ReSet() end
+
+function EffectRenderQueue:Dirty() end
+
+---@param data List<string>|string[]
+function EffectRenderQueue:SetEquipmentLevel(data) end
+
+---@param playerLevel integer
+function EffectRenderQueue:SetEffectRenderQueue(playerLevel) end
+
+function EffectRenderQueue:LateUpdate() end
+
+---@param z number
+---@return integer
+function EffectRenderQueue.GetPosLv(z) end
 
 ---@class EndlessScrollView : engine.Behaviour
 ---@field Direction ScrollDirection
@@ -2023,6 +2121,24 @@ function HttpUtil.HttpGet(Url, postDataStr, timOut, OnFinished) end
 ---@param aTimeoutSeconds integer
 ---@return boolean
 function HttpUtil.IsDomainAlive(url, port, aTimeoutSeconds) end
+
+---@class HurtFlashEffect : engine.Behaviour
+---@field flashCount integer
+---@field flashColor engine.Color
+---@field interval number
+---@field fillPhaseProperty string
+---@field fillColorProperty string
+---@field meshRenderer engine.Renderer
+---@field DefaultFlashCount integer (static)
+HurtFlashEffect = {}
+
+function HurtFlashEffect:Flash() end
+
+---@class IgnorePauseParticleSystem : engine.Behaviour
+---@field system engine.ParticleSystem
+---@field _preTime number
+---@field isSimulate boolean
+IgnorePauseParticleSystem = {}
 
 ---@class InversePP : PostProcessBase
 ---@field shader engine.Shader
@@ -2388,6 +2504,15 @@ MonoSingleton_PostProcessMgr = {}
 ---@field Instance ShakeManager (static, read-only)
 MonoSingleton_ShakeManager = {}
 
+---@class MotionCurve : engine.Object
+---@field stayCurve engine.AnimationCurve
+---@field staySpeedCurve engine.AnimationCurve
+---@field yScaleCurve engine.AnimationCurve
+MotionCurve = {}
+
+---@return MotionCurve
+function MotionCurve.New() end
+
 ---@class MultiObjectToggle : engine.Behaviour
 ---@field SelectedIndex integer
 ---@field Selectables List<engine.SceneObject>
@@ -2402,6 +2527,45 @@ function MultiObjectToggle:SetListener() end
 function MultiObjectToggle:Select(index) end
 
 function MultiObjectToggle:clear() end
+
+---@class MyEffect : engine.Behaviour
+---@field fDuration number
+---@field bSmoothDestroy boolean
+---@field fStartTime number
+---@field dur number
+---@field nPoolId integer
+---@field childParticleList List<engine.ParticleSystem>
+---@field childAnimationList List<engine.Animation>
+---@field childAnimatorList List<engine.Animator>
+---@field childRendererList List<engine.Renderer>
+---@field inited boolean
+---@field needUpdateSetPos boolean
+---@field updateSetPos engine.Vector3
+---@field followTargetTransform engine.Transform
+---@field mirrorTimer number
+---@field isMirror boolean
+---@field sampleTime number
+---@field startDelay number
+---@field delayOffset List<number>
+---@field TurnOn boolean
+---@field IsLoop boolean (read-only)
+MyEffect = {}
+
+---@param t number
+function MyEffect:Sample(t) end
+
+---@param delay number
+function MyEffect:SetDelay(delay) end
+
+---@param val number
+function MyEffect:SetPlaySpeed(val) end
+
+function MyEffect:Pause() end
+
+function MyEffect:Resume() end
+
+---@param mirror boolean
+function MyEffect:SetMirror(mirror) end
 
 ---@class MyExtensions
 MyExtensions = {}
@@ -2711,6 +2875,15 @@ OutLinePP = {}
 ---@field iterations integer
 ---@field gradient number
 OutlinePostProcess = {}
+
+---@class ParticleRotationOverLifeTime : engine.Behaviour
+---@field ps engine.ParticleSystem
+---@field ratio integer
+---@field lifeX number
+---@field lifeY number
+---@field lifeZ number
+---@field start number
+ParticleRotationOverLifeTime = {}
 
 ---@class PassUIEvent : engine.Behaviour
 PassUIEvent = {}
