@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/my_extensions.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/particle_system.h"
 #include "engine/core/world.h"
 #include "engine/math/matrix.h"
 #include "ui/look_at_target.h"
@@ -278,8 +280,13 @@ SceneObject* CutSceneUtility::loadCutScene_RunTime(SceneObject* cutscene) {
   tmp.clear();
   BattleRootBase* root = GetBattleRoot();
   if (!root || !object) return nullptr;
-  // The speed of particle systems and animators under the object follows AniSpeed; the engine
-  // has neither component yet, so there is nothing to scale.
+  // Particle systems and animators under the object play at the battle's animation speed.
+  const float speed = root->AniSpeed;
+  for (auto* system : object->getComponentsInChildren<engine::ParticleSystem>(true)) {
+    system->main().simulationSpeed *= speed;
+    if (auto* animator = system->sceneObject()->getComponent<engine::Animator>()) animator->setSpeed(speed);
+  }
+  for (auto* animator : object->getComponentsInChildren<engine::Animator>(true)) animator->setSpeed(speed);
   return loadCutScene(object.get(), true);
 }
 

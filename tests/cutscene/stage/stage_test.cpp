@@ -5,6 +5,8 @@
 
 #include "common/my_extensions.h"
 #include "cutscene/stage/cutscene_utility.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/particle_system.h"
 #include "engine/content/resources.h"
 #include "engine/meta/convert.h"
 #include "stage_fixture.h"
@@ -188,6 +190,27 @@ TEST_F(StageTest, RunTimeLoadReplacesTheActiveCutscene) {
   EXPECT_EQ(U::loadCutScene_RunTime(world_->createObject("no player")), nullptr);
   EXPECT_EQ(U::GetCutSceneData(true), data_);
   EXPECT_EQ(U::GetCutSceneData(false), data_) << "the first one in the scene";
+}
+
+TEST_F(StageTest, RunTimeLoadPlaysParticlesAndAnimatorsAtTheBattlesSpeed) {
+  makeBattleStage();
+  data_->Attack = {{CampE::Enemy, Pos::position1}};
+  root_->AniSpeed = 1.5f;
+  SceneObject* cs = load("cutscenes/battle_skill");
+  // A particle system with an animator beside it, one left inactive, and an animator alone.
+  SceneObject* burst = world_->createObject("burst", cs->transform());
+  auto* withAnimator = burst->addComponent<engine::ParticleSystem>();
+  withAnimator->main().simulationSpeed = 2;
+  auto* besideAnimator = burst->addComponent<engine::Animator>();
+  SceneObject* sleeping = world_->createObject("sleeping", cs->transform());
+  auto* inactiveSystem = sleeping->addComponent<engine::ParticleSystem>();
+  sleeping->SetActive(false);
+  auto* alone = world_->createObject("alone", cs->transform())->addComponent<engine::Animator>();
+  ASSERT_EQ(U::loadCutScene_RunTime(cs), cs);
+  EXPECT_FLOAT_EQ(withAnimator->main().simulationSpeed, 3) << "multiplied, not set";
+  EXPECT_FLOAT_EQ(inactiveSystem->main().simulationSpeed, 1.5f) << "inactive ones too";
+  EXPECT_FLOAT_EQ(besideAnimator->speed(), 1.5f);
+  EXPECT_FLOAT_EQ(alone->speed(), 1.5f);
 }
 
 TEST_F(StageTest, AnimationStageIsCreatedAndTheStageMovesOntoIt) {
