@@ -156,6 +156,22 @@ int main(int argc, char** argv) {
     seed("material", text);
   }
 
+  // Character files, each behind the byte that names its kind for the target: skeletons (0),
+  // animator controllers (1), clips (2) and the controllers' action tables (3).
+  for (const char* folder : {"examples", "tests"}) {
+    const fs::path dir = fs::path(ORVEL_SOURCE_DIR) / folder;
+    if (!fs::exists(dir)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (!entry.is_regular_file()) continue;
+      const fs::path& p = entry.path();
+      const std::string ext = p.extension().string();
+      int kind = ext == ".skeleton" ? 0 : ext == ".controller" ? 1 : ext == ".anim" ? 2 : -1;
+      if (kind < 0 && (ext == ".txt" || ext == ".bytes") && readFile(p).find("\"clipName\"") != std::string::npos) kind = 3;
+      if (kind >= 0) seed("anim_files", std::string(1, static_cast<char>(kind)) + readFile(p));
+    }
+  }
+  seed("anim_files", std::string(1, '\3') + R"({"data": [{"condition": "attack@1", "clipName": "attack"}]})");
+
   // Images: PNG in each colour type the encoder writes, JPEG colour and grey.
   seed("image", png(4, 3, engine::TextureFormat::RGBA32));
   seed("image", png(5, 2, engine::TextureFormat::RGB24));

@@ -8,7 +8,7 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 out=$(pwd)/build/fuzz  # absolute: a target may change its working directory
 build=$out/fuzz
-targets=${*:-"bootstrap scene material image audio text_codec date http_reply binding"}
+targets=${*:-"bootstrap scene material image audio text_codec date http_reply anim_files binding"}
 
 "$build/orvel-fuzz-corpus" "$out/seeds" >/dev/null
 status=0
