@@ -93,7 +93,7 @@ json readJsonFile(const std::filesystem::path& file, const std::string& name) {
   buffer << in.rdbuf();
   try {
     return json::parse(buffer.str());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     throw FormatError(name + ": not valid JSON (" + e.what() + ")");
   }
 }

@@ -135,7 +135,7 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJsonText(std::string
   json j;
   try {
     j = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     if (error) *error = std::string(fileName) + ": not valid JSON (" + e.what() + ")";
     return nullptr;
   }

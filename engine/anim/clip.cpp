@@ -258,7 +258,7 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJsonText(std::string_view text
   anim_detail::json j;
   try {
     j = anim_detail::json::parse(text);
-  } catch (const anim_detail::json::parse_error& e) {
+  } catch (const anim_detail::json::exception& e) {
     if (error) *error = std::string(fileName) + ": not valid JSON (" + e.what() + ")";
     return nullptr;
   }

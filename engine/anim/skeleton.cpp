@@ -474,7 +474,7 @@ std::shared_ptr<SkeletonData> SkeletonData::fromJsonText(std::string_view text, 
   json j;
   try {
     j = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     if (error) *error = std::string(fileName) + ": not valid JSON (" + e.what() + ")";
     return nullptr;
   }
