@@ -249,7 +249,10 @@ local function defeat(u)
   u.fallen = true
   say("%s is defeated", u.name)
   u.head:DestroyHeadUI()
-  playAction(u, "dead@1", function() u.player:SetActive(false) end)
+  playAction(u, "dead@1", function()
+    say("%s leaves the field", u.name)
+    u.player:SetActive(false)
+  end)
 end
 
 local function hit(u, amount, crit)
