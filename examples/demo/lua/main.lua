@@ -98,9 +98,11 @@ local unitTemplate = load("ui/unit.json")
 -- A character as the game builds one: its "Model" carries the animator (the shared state machine)
 -- and the AnimationControll, which makes the skeleton from its template, draws it into the render
 -- atlas and shows the atlas cell on the model's plane ("Planebody"), stepping both by one clock.
-local CELL = 4 -- the plane's side in world units: the skeleton's feet at its bottom centre
+local CELL = 4 -- the plane's side in world units
+local FEET = 0.125 -- the skeleton's feet stand this far up the cell, so that a fall stays in it
 local planeMesh = engine.Mesh.New()
-planeMesh.vertices = { V3(-CELL / 2, 0, 0), V3(CELL / 2, 0, 0), V3(CELL / 2, CELL, 0), V3(-CELL / 2, CELL, 0) }
+local bottom, top = -FEET * CELL, (1 - FEET) * CELL
+planeMesh.vertices = { V3(-CELL / 2, bottom, 0), V3(CELL / 2, bottom, 0), V3(CELL / 2, top, 0), V3(-CELL / 2, top, 0) }
 planeMesh.uv = { V2(0, 0), V2(1, 0), V2(1, 1), V2(0, 1) }
 planeMesh.triangles = { 0, 1, 2, 0, 2, 3 }
 local controller = load("art/character.controller")
@@ -128,6 +130,7 @@ local function spawnUnit(u)
   ctrl.SpineObj = template
   ctrl.actionInfo = actions
   ctrl.size = CELL
+  ctrl.pivotY = FEET
   ctrl:Init({ attack_point = function() say("%s's blow lands", u.name) end })
   engine.Object.Destroy(template)
   ctrl:SetAnimation("idle@1", true, nil, 0, nil)
