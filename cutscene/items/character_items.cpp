@@ -247,7 +247,12 @@ std::vector<AnimationControll*> SetAttackIdleEvent::attackers() const {
   for (engine::Transform* n : nodes) {
     if (!n) continue;
     engine::Transform* model = n->Find(U::PlayerSpineObjModelName);
-    if (!model || model->parent() != n) continue;
+    // The staging moves a battle character's "Player" under the slot's PlayerNode as it stands.
+    if (!model || model->parent() != n) {
+      engine::Transform* player = n->Find(U::PlayerSpineObjName);
+      model = player ? player->Find(U::PlayerSpineObjModelName) : nullptr;
+      if (!model || model->parent() != player) continue;
+    }
     if (auto* c = model->sceneObject()->getComponent<AnimationControll>()) out.push_back(c);
   }
   return out;

@@ -95,7 +95,9 @@ def check_trace(path):
     check(sorted(set(cats.get("cutscene", []))) == ["StarfallCharge", "StarfallStrike", "Strike"],
           "the trace has the cutscenes: %s" % sorted(set(cats.get("cutscene", []))))
     items = set(cats.get("cutscene item", []))
-    check({"flash", "impact", "push in", "hit 1", "dim the foes"} <= items, "the trace has the cutscene items")
+    check({"flash", "impact", "push in", "hit 1", "dim the foes", "swing", "fall", "back to idle",
+           "draw the foes in"} <= items,
+          "the trace has the cutscene items")
     check({"first turn", "next turn", "upload the result"} <= set(cats.get("timer", [])), "the trace has the timers")
     check(len(cats.get("task", [])) >= 1, "the trace has the background tasks")
 

@@ -161,21 +161,61 @@ def character_skeleton(path, name, facing):
         "skins": {"default": {"body": {"body": {"y": 60, "scaleX": f}},
                               "weapon": {"weapon": {"y": 36, "scaleX": f}}}},
         "events": {"swing": {}},
+        # Named by the controller's triggers: the character's controller plays the skeleton's
+        # animation of the trigger it fires ("damaged" serves every damage variant).
         "animations": {
-            "idle": {"duration": 1.2,
-                     "bones": {"body": {"scale": [[0, 1, 1], [0.6, 1.03, 0.97], [1.2, 1, 1]]},
-                               "arm": {"rotate": [[0, 0], [0.6, 8 * f], [1.2, 0]]}}},
-            "attack": {"duration": 0.6,
-                       "bones": {"arm": {"rotate": [[0, 0], [0.15, 50 * f], [0.3, -90 * f], [0.6, 0]]},
-                                 "body": {"translate": [[0, 0, 0], [0.3, 24 * f, 0], [0.6, 0, 0]]}},
-                       "events": [{"time": 0.3, "name": "swing"}]},
-            "hit": {"duration": 0.4,
-                    "bones": {"body": {"translate": [[0, 0, 0], [0.1, -12 * f, 0], [0.4, 0, 0]]}},
-                    "slots": {"body": {"color": [[0, 1, 1, 1, 1], [0.1, 1, 0.35, 0.35, 1], [0.4, 1, 1, 1, 1]]}}},
+            "idle@1": {"duration": 1.2,
+                       "bones": {"body": {"scale": [[0, 1, 1], [0.6, 1.03, 0.97], [1.2, 1, 1]]},
+                                 "arm": {"rotate": [[0, 0], [0.6, 8 * f], [1.2, 0]]}}},
+            "attack@1": {"duration": 0.6,
+                         "bones": {"arm": {"rotate": [[0, 0], [0.15, 50 * f], [0.3, -90 * f], [0.6, 0]]},
+                                   "body": {"translate": [[0, 0, 0], [0.3, 24 * f, 0], [0.6, 0, 0]]}},
+                         "events": [{"time": 0.3, "name": "swing"}]},
+            "damaged": {"duration": 0.4,
+                        "bones": {"body": {"translate": [[0, 0, 0], [0.1, -12 * f, 0], [0.4, 0, 0]]}},
+                        "slots": {"body": {"color": [[0, 1, 1, 1, 1], [0.1, 1, 0.35, 0.35, 1], [0.4, 1, 1, 1, 1]]}}},
+            "dead@1": {"duration": 0.8,
+                       "bones": {"body": {"rotate": [[0, 0], [0.5, -80 * f], [0.8, -90 * f]],
+                                          "translate": [[0, 0, 0], [0.8, -10 * f, -20]]}},
+                       "slots": {"body": {"color": [[0, 1, 1, 1, 1], [0.8, 0.5, 0.5, 0.5, 0]]},
+                                 "weapon": {"color": [[0, 1, 1, 1, 1], [0.8, 0.5, 0.5, 0.5, 0]]}}},
         },
     }
     with open(path, "w") as out:
         json.dump(data, out, indent=1, sort_keys=True)
+        out.write("\n")
+
+
+# The characters' actions: trigger, animator clip, length (the skeleton's animation of the trigger
+# lasts as long), whether it loops, and the animator events on its clip. The attack's point is the
+# moment its blow lands.
+ACTIONS = [
+    ("idle@1", "idle", 1.2, True, []),
+    ("attack@1", "attack", 0.6, False, [{"time": 0.3, "function": "attack_point", "string": "1"}]),
+    ("damaged@1", "damaged", 0.4, False, []),
+    ("dead@1", "dead", 0.8, False, []),
+]
+
+
+def character_controller(path):
+    """The state machine every character's animator runs; its plane stays put, the clips time it."""
+    data = {
+        "name": "character",
+        "clips": [dict({"name": clip, "length": length, "loop": loop}, **({"events": events} if events else {}))
+                  for _, clip, length, loop, events in ACTIONS],
+        "states": [{"name": trigger, "clip": clip, "trigger": trigger} for trigger, clip, _, _, _ in ACTIONS],
+        "defaultState": "idle@1",
+    }
+    with open(path, "w") as out:
+        json.dump(data, out, indent=1)
+        out.write("\n")
+
+
+def action_table(path):
+    """The controller's action table: which animator clip each trigger plays."""
+    with open(path, "w") as out:
+        json.dump({"data": [{"condition": trigger, "clipName": clip} for trigger, clip, _, _, _ in ACTIONS]},
+                  out, indent=1)
         out.write("\n")
 
 
@@ -207,6 +247,8 @@ def main():
     portrait(os.path.join(out, "portrait.png"))
     for name, facing in (("knight", 1), ("mage", 1), ("goblin", -1), ("brute", -1)):
         character_skeleton(os.path.join(out, name + ".skeleton"), name, facing)
+    character_controller(os.path.join(out, "character.controller"))
+    action_table(os.path.join(out, "actions.txt"))
     still = {"duration": 1, "bones": {}}
     picture_skeleton(os.path.join(out, "field.skeleton"), "field", 320, 180, 0.2, still)
     picture_skeleton(os.path.join(out, "arena.skeleton"), "arena", 320, 180, 0.14,

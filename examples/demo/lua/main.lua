@@ -95,6 +95,21 @@ local bySlot = {}
 local headBarTemplate = load("ui/headbar.json")
 local unitTemplate = load("ui/unit.json")
 
+-- A character as the game builds one: its "Model" carries the animator (the shared state machine)
+-- and the AnimationControll, which makes the skeleton from its template, draws it into the render
+-- atlas and shows the atlas cell on the model's plane ("Planebody"), stepping both by one clock.
+local CELL = 4 -- the plane's side in world units
+local FEET = 0.125 -- the skeleton's feet stand this far up the cell, so that a fall stays in it
+local planeMesh = engine.Mesh.New()
+local bottom, top = -FEET * CELL, (1 - FEET) * CELL
+planeMesh.vertices = { V3(-CELL / 2, bottom, 0), V3(CELL / 2, bottom, 0), V3(CELL / 2, top, 0), V3(-CELL / 2, top, 0) }
+planeMesh.uv = { V2(0, 0), V2(1, 0), V2(1, 1), V2(0, 1) }
+planeMesh.triangles = { 0, 1, 2, 0, 2, 3 }
+local controller = load("art/character.controller")
+local actions = load("art/actions.txt")
+local characterShader = engine.Shader.Find("Character")
+if not characterShader then error("missing content: shaders/Character.shader") end
+
 local function spawnUnit(u)
   local slot = battle.transform:Find("Character/" .. u.slot)
   local rotation = engine.SceneObject.New("Rotation")
@@ -102,12 +117,25 @@ local function spawnUnit(u)
   local player = unitTemplate:Instantiate()
   player.name = "Player"
   player.transform:SetParent(rotation.transform, false)
-  local model = player.transform:Find("Model")
-  local spine = model.sceneObject:GetComponent("engine.SkeletonAnimation")
-  spine.skeletonDataAsset = load("art/" .. u.art .. ".skeleton")
-  spine:Initialize(true)
-  spine.AnimationName = "idle"
-  spine.loop = true
+  local model = player.transform:Find("Model").sceneObject
+  model:AddComponent("engine.Animator").runtimeAnimatorController = controller
+  local plane = engine.SceneObject.New("Planebody")
+  plane.transform:SetParent(model.transform, false)
+  plane:AddComponent("engine.MeshFilter").sharedMesh = planeMesh
+  plane:AddComponent("engine.MeshRenderer").sharedMaterial = engine.Material.New(characterShader)
+  local template = engine.SceneObject.New(u.art .. " skeleton")
+  template:SetActive(false)
+  template:AddComponent("engine.SkeletonAnimation").skeletonDataAsset = load("art/" .. u.art .. ".skeleton")
+  local ctrl = model:AddComponent("AnimationControll")
+  ctrl.SpineObj = template
+  ctrl.actionInfo = actions
+  ctrl.size = CELL
+  ctrl.pivotY = FEET
+  ctrl:Init({ attack_point = function() say("%s's blow lands", u.name) end })
+  engine.Object.Destroy(template)
+  ctrl:SetAnimation("idle@1", true, nil, 0, nil)
+  local spine = ctrl.spine
+  u.ctrl = ctrl
   u.spine = spine
   u.player = player
   u.maxHp = u.hp
@@ -144,7 +172,8 @@ audio:PlayBgm(false, "BGM_1", clips.march, 0.45, -1, nil, false)
 say("music '%s' starts looping on the music channel", "march")
 announce("Knight & Mage  vs  Goblin & Brute")
 
--- The shakes and the mask's flash are the cutscene items' own work; the account notes them as seen.
+-- The shakes, the mask's flash and the characters' actions are the cutscene items' own work; the
+-- account notes them as seen.
 engine.StartRoutine(function()
   local shaking, flashing = false, false
   local screenMask = CutSceneUtility.GetScreenMask()
@@ -156,6 +185,14 @@ engine.StartRoutine(function()
     local f = maskImage ~= nil and maskImage.color.a > 0.5
     if f and not flashing then say("the screen mask flashes") end
     flashing = f
+    -- What each character's controller plays, as the cutscene items and the scripts switch it.
+    for _, u in ipairs(units) do
+      local action = u.ctrl:GetCurrentTriggerName()
+      if action ~= u.action then
+        if u.action then say("%s plays '%s'", u.name, action) end
+        u.action = action
+      end
+    end
     engine.WaitFrame()
   end
 end)
@@ -192,15 +229,12 @@ local function showNumber(u, amount, crit)
   end
 end
 
-local function playAnimation(u, name, back)
-  u.spine.loop = false
-  u.spine.AnimationName = name
-  after(back, function()
-    if u.hp > 0 then
-      u.spine.loop = true
-      u.spine.AnimationName = "idle"
-    end
-  end)
+-- A one-shot action on a character's controller, back to idle when it completes (if still standing).
+local function playAction(u, trigger, onDone)
+  u.ctrl:SetAnimation(trigger, false, function()
+    if onDone then onDone() end
+    if u.hp > 0 then u.ctrl:SetAnimation("idle@1", true, nil, 0, nil) end
+  end, 0, nil)
 end
 
 local totalDamage = 0
@@ -212,15 +246,14 @@ local function living(camp)
   return list
 end
 
+-- The fall plays when the cutscene says so; the fallen character is taken off the field after it.
 local function defeat(u)
+  if u.fallen then return end
+  u.fallen = true
   say("%s is defeated", u.name)
   u.head:DestroyHeadUI()
-  local skeleton = u.spine.skeleton
-  engine.StartRoutine(function()
-    for i = 1, 20 do
-      engine.WaitFrame()
-      skeleton.color = RGBA(1, 1, 1, 1 - i / 20)
-    end
+  playAction(u, "dead@1", function()
+    say("%s leaves the field", u.name)
     u.player:SetActive(false)
   end)
 end
@@ -233,7 +266,7 @@ local function hit(u, amount, crit)
   u.head:HpChange(u.hp / u.maxHp)
   showNumber(u, amount, crit)
   say("%s takes %d%s, %d/%d HP left", u.name, amount, crit and " (critical)" or "", u.hp, u.maxHp)
-  if u.hp <= 0 then defeat(u) else playAnimation(u, "hit", 0.4) end
+  if u.hp > 0 then playAction(u, "damaged@1") end
 end
 
 -- ---------------------------------------------------------------------------------------------
@@ -247,12 +280,6 @@ local current -- the skill being played: { attacker, targets, damage }
 
 local handlers = {}
 function handlers.Sound(name) playSound(name) end
-function handlers.Anim(who, name)
-  if who == "attacker" then
-    say("%s plays '%s'", current.attacker.name, name)
-    playAnimation(current.attacker, name, 0.6)
-  end
-end
 -- The portrait item hands over its own id, then what to show: picture paths, animations,
 -- positions and part tags; the same id comes back when it ends.
 local portraitId
@@ -276,9 +303,18 @@ function handlers.LihuiEnd(id)
   local rect = portraitObject:GetComponent("engine.RectTransform")
   MyExtensions.DoMoveToX(rect, -340, 0.2):OnComplete(function() portraitObject:SetActive(false) end)
 end
-function handlers.Hit(index, crit)
-  local u = current.targets[tonumber(index)]
-  hit(u, current.damage[tonumber(index)] or 0, crit == "crit")
+
+-- The cutscene's damage items hand over the share of the skill's damage that lands now; its death
+-- item is the moment the fallen fall.
+root.DamageStart = function(share)
+  for i, u in ipairs(current.targets) do
+    hit(u, math.floor((current.damage[i] or 0) * share + 0.5), current.crit[i])
+  end
+end
+root.DeadStart = function()
+  for _, u in ipairs(current.targets) do
+    if u.hp <= 0 then defeat(u) end
+  end
 end
 
 root.eventFunc = function(name, ...)
@@ -304,13 +340,13 @@ local function onAnimationStage(transform)
 end
 
 local skills = {
-  Starfall = { cutscenes = { "starfall_charge", "starfall_strike" }, line = "Starfall!" },
+  Starfall = { cutscenes = { "starfall_charge", "starfall_strike" }, line = "Starfall!", crit = { true } },
   Strike = { cutscenes = { "strike" } },
 }
 
 local function playSkill(attacker, skillName, targets, damage, onDone)
   local skill = skills[skillName]
-  current = { attacker = attacker, targets = targets, damage = damage, line = skill.line }
+  current = { attacker = attacker, targets = targets, damage = damage, line = skill.line, crit = skill.crit or {} }
   local data = engine.SceneObject.New("SkillData"):AddComponent("CutSceneData")
   data.Attack = { camp(attacker) }
   local attacked = {}
@@ -325,6 +361,11 @@ local function playSkill(attacker, skillName, targets, damage, onDone)
     local group = cutscene.transform:Find("Camera Group")
     if group then
       group.sceneObject:GetComponent("VOvuvevuz.ActorTrackGroup").actor = mainCamera.transform
+    end
+    -- A cutscene for any attacker grips the attacker's slot by name.
+    local placeholder = cutscene.transform:Find("___Attacker")
+    if placeholder then
+      placeholder.sceneObject:GetComponent("EditorNode").editorName = "___" .. attacker.slot
     end
     prefabs[i] = cutscene
   end

@@ -227,6 +227,19 @@ TEST_F(CharacterEventsTest, AttackersGoBackToIdle) {
   e->Trigger();
   EXPECT_EQ(onStage->GetCurrentTriggerName(), "idle@1");
   EXPECT_EQ(friend1_->GetCurrentTriggerName(), "skill@1");  // the battle stage is not consulted then
+
+  // A battle character the staging moved onto the stage keeps its "Player" node above its model.
+  engine::Transform* slot1 = stage->transform()->Find("AttackRoot/Attack/Attack_1/PlayerNode");
+  ASSERT_TRUE(slot1);
+  engine::SceneObject* player = world_->createObject("Player", slot1);
+  AnimationControll* moved = addModel(player->transform());
+  moved->SetAnimationImm("skill@1", false, nullptr);
+  moved->setPause(true);
+  onStage->SetAnimationImm("skill@1", false, nullptr);
+  e->Trigger();
+  EXPECT_EQ(moved->GetCurrentTriggerName(), "idle@1");
+  EXPECT_FALSE(moved->Pause());
+  EXPECT_EQ(onStage->GetCurrentTriggerName(), "idle@1");
 }
 
 TEST_F(CharacterEventsTest, GroupsMoveOnTheAnimationStage) {
