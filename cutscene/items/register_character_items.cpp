@@ -2,7 +2,7 @@
 
 #include "cutscene/items/character_items.h"
 #include "cutscene/items/character_revert.h"
-#include "cutscene/runtime/revertable_registration.h"
+#include "cutscene/runtime/item_registration.h"
 #include "engine/meta/builder.h"
 
 namespace orvel {

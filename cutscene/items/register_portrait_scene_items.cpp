@@ -2,7 +2,7 @@
 
 #include "cutscene/items/portrait_items.h"
 #include "cutscene/items/scene_time_items.h"
-#include "cutscene/runtime/revertable_registration.h"
+#include "cutscene/runtime/item_registration.h"
 #include "engine/meta/builder.h"
 
 namespace orvel {

@@ -2,6 +2,7 @@
 
 #include "cutscene/runtime/cutscene.h"
 #include "cutscene/runtime/director_class.h"
+#include "cutscene/runtime/item_registration.h"
 #include "engine/meta/builder.h"
 
 namespace orvel {
@@ -41,23 +42,6 @@ void registerEnums(engine::meta::Registry& r) {
   enumeration<PropertyTypeInfo>(r, "VOvuvevuz.PropertyTypeInfo",
                                 {{"Color", 0}, {"Double", 1}, {"Float", 2}, {"Int", 3}, {"Long", 4}, {"None", 5},
                                  {"Quaternion", 6}, {"Vector2", 7}, {"Vector3", 8}, {"Vector4", 9}});
-}
-
-template <class T, class B>
-void track(ClassBuilder<T, B>& b) {
-  b.field("ordinal", &TimelineTrack::ordinal)
-      .field("canOptimize", &TimelineTrack::canOptimize)
-      .field("PlaybackMode", &TimelineTrack::playbackMode)
-      .field("elapsedTime", &TimelineTrack::elapsedTime)
-      .field("hasBeenOptimized", &TimelineTrack::hasBeenOptimized)
-      .property("Ordinal", &TimelineTrack::Ordinal, &TimelineTrack::setOrdinal)
-      .method("Optimize", [](T& t) { t.Optimize(); })
-      .method("Initialize", [](T& t) { t.Initialize(); })
-      .method("UpdateTrack", [](T& t, float time, float dt) { t.UpdateTrack(time, dt); },
-              {arg("runningTime"), arg("deltaTime")})
-      .method("SetTime", [](T& t, float time) { t.SetTime(time); }, {arg("time")})
-      .method("Stop", [](T& t) { t.Stop(); })
-      .component();
 }
 
 template <class T, class B>
@@ -105,23 +89,23 @@ void registerCutsceneRuntimeTypes(engine::meta::Registry& r) {
 
   {
     ClassBuilder<TimelineTrack, engine::Behaviour> b(r, "VOvuvevuz.TimelineTrack");
-    track(b);
+    VOvuvevuz::registerTrack(b);
   }
   {
     ClassBuilder<GlobalItemTrack, TimelineTrack> b(r, "VOvuvevuz.GlobalItemTrack");
-    track(b);
+    VOvuvevuz::registerTrack(b);
   }
   {
     ClassBuilder<ActorItemTrack, TimelineTrack> b(r, "VOvuvevuz.ActorItemTrack");
-    track(b);
+    VOvuvevuz::registerTrack(b);
   }
   {
     ClassBuilder<TransformTrack, ActorItemTrack> b(r, "VOvuvevuz.TransformTrack");
-    track(b);
+    VOvuvevuz::registerTrack(b);
   }
   {
     ClassBuilder<MecanimTrack, ActorItemTrack> b(r, "VOvuvevuz.MecanimTrack");
-    track(b);
+    VOvuvevuz::registerTrack(b);
   }
 
   {

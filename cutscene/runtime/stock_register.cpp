@@ -7,7 +7,7 @@
 #include "cutscene/runtime/stock_objects.h"
 #include "cutscene/runtime/stock_shot.h"
 #include "cutscene/runtime/stock_unlisted.h"
-#include "cutscene/runtime/revertable_registration.h"
+#include "cutscene/runtime/item_registration.h"
 #include "engine/meta/builder.h"
 
 namespace orvel {
@@ -54,22 +54,6 @@ void actorAction(ClassBuilder<T, B>& b) {
       .component();
 }
 
-template <class T, class B>
-void track(ClassBuilder<T, B>& b) {
-  b.field("ordinal", &TimelineTrack::ordinal)
-      .field("canOptimize", &TimelineTrack::canOptimize)
-      .field("elapsedTime", &TimelineTrack::elapsedTime)
-      .property("Ordinal", &TimelineTrack::Ordinal, &TimelineTrack::setOrdinal)
-      .method("Initialize", [](T& t) { t.Initialize(); })
-      .method("UpdateTrack", [](T& t, float time, float dt) { t.UpdateTrack(time, dt); },
-              {arg("runningTime"), arg("deltaTime")})
-      .method("SetTime", [](T& t, float time) { t.SetTime(time); }, {arg("time")})
-      .method("Pause", [](T& t) { t.Pause(); })
-      .method("Resume", [](T& t) { t.Resume(); })
-      .method("Stop", [](T& t) { t.Stop(); })
-      .component();
-}
-
 void registerAudio(engine::meta::Registry& r) {
   ClassBuilder<VOvuvevuzAudio, TimelineActionFixed>(r, "VOvuvevuz.VOvuvevuzAudio")
       .field("wasPlaying", &VOvuvevuzAudio::wasPlaying)
@@ -83,7 +67,7 @@ void registerAudio(engine::meta::Registry& r) {
       .component();
   {
     ClassBuilder<AudioTrack, TimelineTrack> b(r, "VOvuvevuz.AudioTrack");
-    track(b);
+    VOvuvevuz::registerTrack(b);
     b.property("AudioClips", [](AudioTrack& t) {
       std::vector<engine::Ref<VOvuvevuzAudio>> out;
       for (auto* a : t.AudioClips()) out.emplace_back(a);
@@ -92,7 +76,7 @@ void registerAudio(engine::meta::Registry& r) {
   }
   {
     ClassBuilder<DialogueTrack, AudioTrack> b(r, "VOvuvevuz.DialogueTrack");
-    track(b);
+    VOvuvevuz::registerTrack(b);
     b.field("anchor", &DialogueTrack::anchor);
   }
   {
@@ -147,7 +131,7 @@ void registerShots(engine::meta::Registry& r) {
   }
   {
     ClassBuilder<ShotTrack, TimelineTrack> b(r, "VOvuvevuz.ShotTrack");
-    track(b);
+    VOvuvevuz::registerTrack(b);
     b.property("ShotBegins", [](ShotTrack& t) { return t.ShotBegins; })
         .property("ShotEnds", [](ShotTrack& t) { return t.ShotEnds; });
   }

@@ -3965,6 +3965,10 @@ function VOvuvevuz.ActorItemTrack:UpdateTrack(runningTime, deltaTime) end
 ---@param time number
 function VOvuvevuz.ActorItemTrack:SetTime(time) end
 
+function VOvuvevuz.ActorItemTrack:Pause() end
+
+function VOvuvevuz.ActorItemTrack:Resume() end
+
 function VOvuvevuz.ActorItemTrack:Stop() end
 
 ---@class VOvuvevuz.ActorTrackGroup : VOvuvevuz.TrackGroup
@@ -3989,10 +3993,14 @@ function VOvuvevuz.AttachChildrenEvent:Reverse(actor) end
 ---@class VOvuvevuz.AudioTrack : VOvuvevuz.TimelineTrack
 ---@field ordinal integer
 ---@field canOptimize boolean
+---@field PlaybackMode VOvuvevuz.PlaybackMode
 ---@field elapsedTime number
+---@field hasBeenOptimized boolean
 ---@field Ordinal integer
 ---@field AudioClips List<VOvuvevuz.VOvuvevuzAudio> (read-only)
 VOvuvevuz.AudioTrack = {}
+
+function VOvuvevuz.AudioTrack:Optimize() end
 
 function VOvuvevuz.AudioTrack:Initialize() end
 
@@ -4174,10 +4182,14 @@ function VOvuvevuz.DetachChildrenEvent:Reverse(actor) end
 ---@class VOvuvevuz.DialogueTrack : VOvuvevuz.AudioTrack
 ---@field ordinal integer
 ---@field canOptimize boolean
+---@field PlaybackMode VOvuvevuz.PlaybackMode
 ---@field elapsedTime number
+---@field hasBeenOptimized boolean
 ---@field anchor engine.Transform
 ---@field Ordinal integer
 VOvuvevuz.DialogueTrack = {}
+
+function VOvuvevuz.DialogueTrack:Optimize() end
 
 function VOvuvevuz.DialogueTrack:Initialize() end
 
@@ -4417,6 +4429,10 @@ function VOvuvevuz.GlobalItemTrack:UpdateTrack(runningTime, deltaTime) end
 ---@param time number
 function VOvuvevuz.GlobalItemTrack:SetTime(time) end
 
+function VOvuvevuz.GlobalItemTrack:Pause() end
+
+function VOvuvevuz.GlobalItemTrack:Resume() end
+
 function VOvuvevuz.GlobalItemTrack:Stop() end
 
 VOvuvevuz.Helpers = {}
@@ -4484,6 +4500,10 @@ function VOvuvevuz.MecanimTrack:UpdateTrack(runningTime, deltaTime) end
 
 ---@param time number
 function VOvuvevuz.MecanimTrack:SetTime(time) end
+
+function VOvuvevuz.MecanimTrack:Pause() end
+
+function VOvuvevuz.MecanimTrack:Resume() end
 
 function VOvuvevuz.MecanimTrack:Stop() end
 
@@ -4812,11 +4832,15 @@ function VOvuvevuz.ShotEventArgs.New() end
 ---@class VOvuvevuz.ShotTrack : VOvuvevuz.TimelineTrack
 ---@field ordinal integer
 ---@field canOptimize boolean
+---@field PlaybackMode VOvuvevuz.PlaybackMode
 ---@field elapsedTime number
+---@field hasBeenOptimized boolean
 ---@field Ordinal integer
 ---@field ShotBegins VOvuvevuz.ShotEvent (read-only)
 ---@field ShotEnds VOvuvevuz.ShotEvent (read-only)
 VOvuvevuz.ShotTrack = {}
+
+function VOvuvevuz.ShotTrack:Optimize() end
 
 function VOvuvevuz.ShotTrack:Initialize() end
 
@@ -4947,6 +4971,10 @@ function VOvuvevuz.TimelineTrack:UpdateTrack(runningTime, deltaTime) end
 ---@param time number
 function VOvuvevuz.TimelineTrack:SetTime(time) end
 
+function VOvuvevuz.TimelineTrack:Pause() end
+
+function VOvuvevuz.TimelineTrack:Resume() end
+
 function VOvuvevuz.TimelineTrack:Stop() end
 
 ---@enum VOvuvevuz.TimelineTrackGenre
@@ -5011,6 +5039,10 @@ function VOvuvevuz.TransformTrack:UpdateTrack(runningTime, deltaTime) end
 
 ---@param time number
 function VOvuvevuz.TransformTrack:SetTime(time) end
+
+function VOvuvevuz.TransformTrack:Pause() end
+
+function VOvuvevuz.TransformTrack:Resume() end
 
 function VOvuvevuz.TransformTrack:Stop() end
 
