@@ -2,13 +2,12 @@
 // Replaces the global allocator of the program that includes it (in exactly one file) with one
 // that counts allocations and otherwise hands them to malloc. Benchmarks, the player's frame
 // statistics and allocation tests compare the count before and after what they measure.
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/allocation_count.h"
+
 namespace engine::counting {
-inline std::atomic<long> g_allocations{0};
-inline long allocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 inline void* counted(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size ? size : 1);

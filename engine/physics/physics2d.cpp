@@ -7,7 +7,6 @@
 #include <limits>
 #include <cmath>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include "engine/core/scene_object.h"
@@ -40,10 +39,14 @@ struct WorldPhysics {
       return key(x) < key(y);
     }
   };
-  using PairSet = std::set<std::pair<Collider2D*, Collider2D*>, PairOrder>;
-  // Touching pairs of the last pass.
-  PairSet touching;
-  std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> removedPairs;
+  using Pair = std::pair<Collider2D*, Collider2D*>;
+  using RefPairs = std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>>;
+  // Touching pairs of the last pass, sorted by PairOrder; `now` is the pass in progress. The lists
+  // below are reused from pass to pass, so that a steady contact does not allocate.
+  std::vector<Pair> touching, now;
+  RefPairs removedPairs, enter, stay, exit;
+  std::vector<Ref<Component>> targets;
+  bool simulating = false;
   int hookId = 0;
 
   ~WorldPhysics() {
@@ -204,12 +207,12 @@ void place(Body& b) {
 }
 
 template <void (TriggerListener2D::*Event)(Collider2D*)>
-void notify(Collider2D* self, Collider2D* other) {
+void notify(std::vector<Ref<Component>>& targets, Collider2D* self, Collider2D* other) {
   if (!self || !other) return;
   SceneObject* object = self->sceneObject();
   if (!object) return;
   // Listeners may add or remove components: call through handles taken first.
-  std::vector<Ref<Component>> targets;
+  targets.clear();
   for (const auto& c : object->components()) {
     if (dynamic_cast<TriggerListener2D*>(c.get())) targets.emplace_back(c.get());
   }
@@ -222,42 +225,52 @@ void notify(Collider2D* self, Collider2D* other) {
 }
 
 void simulate(WorldPhysics& p) {
+  if (p.simulating) return;  // a listener asked for a pass during this one
+  p.simulating = true;
   for (Body& b : p.bodies) place(b);
   float dt = p.world->clock().fixedDeltaTime > 0 ? p.world->clock().fixedDeltaTime : 1.0f / 50;
   p.b2.Step(dt, 1, 1);
 
-  WorldPhysics::PairSet now;
+  const WorldPhysics::PairOrder order;
+  p.now.clear();
   for (b2Contact* contact = p.b2.GetContactList(); contact; contact = contact->GetNext()) {
     if (!contact->IsTouching()) continue;
     auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetBody()->GetUserData().pointer);
     auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetBody()->GetUserData().pointer);
     if (!a || !b || a == b || a->sceneObject() == b->sceneObject()) continue;
     if (!a->isTrigger() && !b->isTrigger()) continue;
-    now.insert(ordered(a, b));
+    p.now.push_back(ordered(a, b));
   }
+  std::sort(p.now.begin(), p.now.end(), order);
+  p.now.erase(std::unique(p.now.begin(), p.now.end()), p.now.end());  // several fixtures, one pair
   // Handles first: a listener may destroy colliders while events are delivered.
-  std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> enter, stay, exit;
-  for (const auto& pair : now) {
-    (p.touching.count(pair) ? stay : enter).emplace_back(pair.first, pair.second);
+  p.enter.clear();
+  p.stay.clear();
+  p.exit.clear();
+  for (const auto& pair : p.now) {
+    (std::binary_search(p.touching.begin(), p.touching.end(), pair, order) ? p.stay : p.enter)
+        .emplace_back(pair.first, pair.second);
   }
   for (const auto& pair : p.touching) {
-    if (!now.count(pair)) exit.emplace_back(pair.first, pair.second);
+    if (!std::binary_search(p.now.begin(), p.now.end(), pair, order)) p.exit.emplace_back(pair.first, pair.second);
   }
-  for (auto& pair : p.removedPairs) exit.push_back(std::move(pair));
+  for (auto& pair : p.removedPairs) p.exit.push_back(std::move(pair));
   p.removedPairs.clear();
-  p.touching = std::move(now);
-  for (auto& [a, b] : exit) {
-    notify<&TriggerListener2D::onTriggerExit2D>(a.get(), b.get());
-    notify<&TriggerListener2D::onTriggerExit2D>(b.get(), a.get());
+  p.touching.swap(p.now);
+  for (auto& [a, b] : p.exit) {
+    notify<&TriggerListener2D::onTriggerExit2D>(p.targets, a.get(), b.get());
+    notify<&TriggerListener2D::onTriggerExit2D>(p.targets, b.get(), a.get());
   }
-  for (auto& [a, b] : enter) {
-    notify<&TriggerListener2D::onTriggerEnter2D>(a.get(), b.get());
-    notify<&TriggerListener2D::onTriggerEnter2D>(b.get(), a.get());
+  for (auto& [a, b] : p.enter) {
+    notify<&TriggerListener2D::onTriggerEnter2D>(p.targets, a.get(), b.get());
+    notify<&TriggerListener2D::onTriggerEnter2D>(p.targets, b.get(), a.get());
   }
-  for (auto& [a, b] : stay) {
-    notify<&TriggerListener2D::onTriggerStay2D>(a.get(), b.get());
-    notify<&TriggerListener2D::onTriggerStay2D>(b.get(), a.get());
+  for (auto& [a, b] : p.stay) {
+    notify<&TriggerListener2D::onTriggerStay2D>(p.targets, a.get(), b.get());
+    notify<&TriggerListener2D::onTriggerStay2D>(p.targets, b.get(), a.get());
   }
+  p.targets.clear();
+  p.simulating = false;
 }
 
 void addCollider(Collider2D* c) {
@@ -286,14 +299,12 @@ void removeCollider(Collider2D* c) {
     p.b2.DestroyBody(it->body);
     p.bodies.erase(it);
     // Contacts of a removed collider end: the other side hears the exit at the next pass.
-    for (auto pit = p.touching.begin(); pit != p.touching.end();) {
-      if (pit->first == c || pit->second == c) {
-        p.removedPairs.emplace_back(pit->first, pit->second);
-        pit = p.touching.erase(pit);
-      } else {
-        ++pit;
-      }
+    for (const auto& pair : p.touching) {
+      if (pair.first == c || pair.second == c) p.removedPairs.emplace_back(pair.first, pair.second);
     }
+    std::erase_if(p.touching, [c](const WorldPhysics::Pair& pair) { return pair.first == c || pair.second == c; });
+    // A pass in progress must not meet the collider either.
+    std::erase_if(p.now, [c](const WorldPhysics::Pair& pair) { return pair.first == c || pair.second == c; });
   }
 }
 
