@@ -24,6 +24,7 @@ int32_t wrapAdd(int32_t a, int64_t b) {
 // How many firings an overdue amount holds. An interval of zero (a "next frame" timer) or a
 // ratio out of range would make the count meaningless: such a timer fires once per update.
 constexpr int64_t kMaxCallbacksPerUpdate = 100000;
+constexpr size_t kPrefetchAhead = 8;
 
 int64_t dueCount(double overdue, double interval) {
   if (!(interval > 0)) return 1;
@@ -207,6 +208,8 @@ void DTimer::update() {
   // The list is walked by index and re-measured: a predicate is not meant to start or stop
   // timers, but one that does must not break the walk.
   for (size_t i = 0; i < _timerList.size(); ++i) {
+    // Timers are allocated one by one: fetching a few ahead hides the memory latency.
+    if (i + kPrefetchAhead < _timerList.size()) __builtin_prefetch(_timerList[i + kPrefetchAhead].get());
     TimerInfo& timer = *_timerList[i];
     if (timer._whenFinish) {
       std::shared_ptr<TimerInfo> held = _timerList[i];
