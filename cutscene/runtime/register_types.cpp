@@ -16,7 +16,7 @@ namespace {
 
 template <class T, class B>
 void item(ClassBuilder<T, B>& b) {
-  b.field("firetime", &TimelineItem::firetime)
+  b.property("firetime", [](T& t) { return static_cast<float>(t.firetime); }, [](T& t, float v) { t.firetime = v; })
       .field("custemColor", &TimelineItem::custemColor)
       .field("des", &TimelineItem::des)
       .property("Firetime", &TimelineItem::Firetime, &TimelineItem::setFiretime)

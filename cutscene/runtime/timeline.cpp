@@ -1,5 +1,8 @@
 #include "cutscene/runtime/timeline.h"
 
+#include <cstring>
+#include <limits>
+
 #include <algorithm>
 
 #include "cutscene/runtime/cutscene.h"
@@ -147,6 +150,7 @@ void TimelineTrack::Optimize() {
     itemSlots_.clear();
     globalEvents_.clear();
     globalActions_.clear();
+    packedWrites_ = packedDeaths_ = UINT64_MAX;
     itemSlots_.reserve(items.size());
     for (TimelineItem* item : items) {
       ItemSlot slot{engine::Ref<TimelineItem>(item), dynamic_cast<VOvuvevuzGlobalEvent*>(item),
@@ -161,6 +165,40 @@ void TimelineTrack::Optimize() {
   for (TimelineItem* item : GetTimelineItems()) {
     if (auto* o = dynamic_cast<IOptimizable*>(item)) o->Optimize();
   }
+}
+
+void TimelineTrack::packEventTimes() {
+  packedWrites_ = FiretimeValue::writes();
+  packedDeaths_ = engine::Object::deaths();
+  eventTimes_.resize(globalEvents_.size());
+  for (size_t i = 0; i < globalEvents_.size(); ++i) {
+    eventTimes_[i] = globalEvents_[i].ref.get() ? static_cast<float>(globalEvents_[i].item->firetime)
+                                                : std::numeric_limits<float>::quiet_NaN();
+  }
+}
+
+// The first event from `from` on that triggers or reverses between the two times. Most frames
+// none does: blocks of four are tested at once, without branches.
+size_t TimelineTrack::nextEventDue(size_t from, float p, float t) const {
+  using Floats = float __attribute__((vector_size(16)));
+  using Masks = int32_t __attribute__((vector_size(16)));
+  const float* f = eventTimes_.data();
+  const size_t n = eventTimes_.size();
+  size_t i = from;
+  const Floats vp = {p, p, p, p};
+  const Floats vt = {t, t, t, t};
+  for (; i + 8 <= n; i += 8) {
+    Floats a, b;
+    std::memcpy(&a, f + i, sizeof a);
+    std::memcpy(&b, f + i + 4, sizeof b);
+    const Masks m = ((vp < a) & (a <= vt)) | ((a <= vp) & (vt < a)) | ((vp < b) & (b <= vt)) | ((b <= vp) & (vt < b));
+    if ((m[0] | m[1] | m[2] | m[3]) != 0) break;
+  }
+  for (; i < n; ++i) {
+    const float x = f[i];
+    if ((p < x && x <= t) || (x <= p && t < x)) return i;
+  }
+  return n;
 }
 
 void TimelineTrack::Initialize() {
@@ -201,21 +239,26 @@ void TimelineTrack::UpdateTrack(float runningTime, float deltaTime) {
     }
   };
   if (hasBeenOptimized) {
-    // By index: an item's call may optimize the track again. Destroyed items are skipped.
-    for (size_t i = 0; i < globalEvents_.size(); ++i) {
-      if (globalEvents_[i].ref.get()) event(globalEvents_[i].item);
+    // By index: an item's call may optimize the track again, change firetimes or destroy items,
+    // so the packed firetimes are checked again after every call.
+    if (packStale()) packEventTimes();
+    for (size_t i = nextEventDue(0, p, t); i < globalEvents_.size(); i = nextEventDue(i + 1, p, t)) {
+      event(globalEvents_[i].item);
+      if (packStale()) packEventTimes();
     }
     for (size_t i = 0; i < globalActions_.size(); ++i) {
       if (globalActions_[i].ref.get()) action(globalActions_[i].item);
     }
     return;
   }
-  auto items = GetTimelineItems();
-  for (TimelineItem* item : items) {
-    if (auto* ev = dynamic_cast<VOvuvevuzGlobalEvent*>(item)) event(ev);
+  // Through handles: an item's call may destroy another item of the list.
+  auto found = GetTimelineItems();
+  const std::vector<engine::Ref<TimelineItem>> items(found.begin(), found.end());
+  for (const auto& item : items) {
+    if (auto* ev = dynamic_cast<VOvuvevuzGlobalEvent*>(item.get())) event(ev);
   }
-  for (TimelineItem* item : items) {
-    if (auto* a = dynamic_cast<VOvuvevuzGlobalAction*>(item)) action(a);
+  for (const auto& item : items) {
+    if (auto* a = dynamic_cast<VOvuvevuzGlobalAction*>(item.get())) action(a);
   }
 }
 

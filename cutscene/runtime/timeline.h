@@ -1,6 +1,8 @@
 #pragma once
 // The cutscene timeline: track groups hold tracks, tracks hold items, all found by walking the
 // scene tree. Tracks call their items by the boundary rules in timeline.cpp.
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,9 +65,32 @@ class IDirectorClass {
 
 // ---- items ----
 
+// An item's firetime: a float that counts writes to any firetime, so that an optimized track can
+// keep its items' firetimes packed together and still see every change made after it packed them.
+class FiretimeValue {
+ public:
+  constexpr FiretimeValue(float value = 0) noexcept : value_(value) {}
+  FiretimeValue(const FiretimeValue& other) noexcept : value_(other.value_) {}
+  FiretimeValue& operator=(const FiretimeValue& other) noexcept { return *this = other.value_; }
+  FiretimeValue& operator=(float value) noexcept {
+    value_ = value;
+    writes_.fetch_add(1, std::memory_order_relaxed);
+    return *this;
+  }
+  FiretimeValue& operator+=(float d) noexcept { return *this = value_ + d; }
+  FiretimeValue& operator-=(float d) noexcept { return *this = value_ - d; }
+  operator float() const noexcept { return value_; }
+  // Writes to any firetime so far.
+  static uint64_t writes() noexcept { return writes_.load(std::memory_order_relaxed); }
+
+ private:
+  float value_;
+  static inline std::atomic<uint64_t> writes_{0};
+};
+
 class TimelineItem : public engine::Behaviour {
  public:
-  float firetime = 0;
+  FiretimeValue firetime = 0;
   engine::Color custemColor = engine::Color(1, 1, 1, 1);
   std::string des;
 
@@ -210,6 +235,15 @@ class TimelineTrack : public engine::Behaviour, public IOptimizable {
   // The global passes walk packed lists of just their kind.
   std::vector<Typed<VOvuvevuzGlobalEvent>> globalEvents_;
   std::vector<Typed<VOvuvevuzGlobalAction>> globalActions_;
+  // The events' firetimes side by side (NaN for a destroyed event, which then never matches), and
+  // the firetime writes and object deaths they were taken at: while both stand still the pass
+  // scans these floats and needs neither the handles nor the items.
+  std::vector<float> eventTimes_;
+  uint64_t packedWrites_ = UINT64_MAX;
+  uint64_t packedDeaths_ = UINT64_MAX;
+  bool packStale() const { return packedWrites_ != FiretimeValue::writes() || packedDeaths_ != engine::Object::deaths(); }
+  void packEventTimes();
+  size_t nextEventDue(size_t from, float previous, float now) const;
 };
 
 class GlobalItemTrack : public TimelineTrack {

@@ -4943,9 +4943,9 @@ VOvuvevuz.TimelineAction = {}
 VOvuvevuz.TimelineActionFixed = {}
 
 ---@class VOvuvevuz.TimelineItem : engine.Behaviour
----@field firetime number
 ---@field custemColor engine.Color
 ---@field des string
+---@field firetime number
 ---@field Firetime number
 ---@field CustemColor engine.Color (read-only)
 ---@field Des string

@@ -19,11 +19,17 @@ Object::Object() : id_(g_nextInstanceId++), life_(new detail::Life{this, 1}) {}
 Object::Object(std::string name) : Object() { name_ = std::move(name); }
 
 Object::~Object() {
-  life_->object = nullptr;
+  die();
   if (--life_->refs == 0) delete life_;
 }
 
-void Object::markDead() { life_->object = nullptr; }
+void Object::die() noexcept {
+  if (!life_->object) return;
+  life_->object = nullptr;
+  deaths_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Object::markDead() { die(); }
 
 void Object::destroyNow() { markDead(); }
 

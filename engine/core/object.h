@@ -1,6 +1,7 @@
 #pragma once
 // Every engine object has an instance id and can be destroyed. Cross-references are Ref<T>
 // handles that read as null once the object is destroyed.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ class Object {
   // False once destroyed (immediately or at the end of the frame of a deferred destroy).
   bool alive() const { return life_->object != nullptr; }
   detail::Life* life() const { return life_; }
+  // Objects that have died so far: a holder of many handles that saw this unchanged since it
+  // last checked them knows they are all still alive.
+  static uint64_t deaths() noexcept { return deaths_.load(std::memory_order_relaxed); }
 
   // Deferred destruction: the object stays usable until the end of the frame
   // (or until `delay` seconds of game time have passed).
@@ -53,6 +57,8 @@ class Object {
 
  private:
   friend class World;
+  void die() noexcept;
+  static inline std::atomic<uint64_t> deaths_{0};
   int id_;
   bool destroyPending_ = false;
   bool dying_ = false;

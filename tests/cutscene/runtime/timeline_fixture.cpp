@@ -23,7 +23,15 @@ void rec(const engine::Component& c, const std::string& what) { calls().push_bac
 std::string on(engine::SceneObject* actor) { return actor ? actor->name() : "null"; }
 }  // namespace
 
-void RecGlobalEvent::Trigger() { rec(*this, "Trigger"); }
+std::function<void(VOvuvevuzGlobalEvent*)>& onGlobalTrigger() {
+  static std::function<void(VOvuvevuzGlobalEvent*)> hook;
+  return hook;
+}
+
+void RecGlobalEvent::Trigger() {
+  rec(*this, "Trigger");
+  if (onGlobalTrigger()) onGlobalTrigger()(this);
+}
 void RecGlobalEvent::Reverse() { rec(*this, "Reverse"); }
 void RecGlobalAction::Trigger() { rec(*this, "Trigger"); }
 void RecGlobalAction::UpdateTime(float t, float dt) { rec(*this, "UpdateTime(" + fmt(t) + "," + fmt(dt) + ")"); }
@@ -91,12 +99,14 @@ const ClassList& TestDirector::GetAllowedItemTypes(const engine::meta::Class* c)
 void CutsceneTest::SetUp() {
   engine::Log::setStderrLevel(engine::LogLevel::Exception);
   calls().clear();
+  onGlobalTrigger() = nullptr;
   world_ = std::make_unique<engine::World>();
   world_->clock().maximumDeltaTime = 1;
   DirectorRuntimeHelper::DirectorClass = &director_;
 }
 
 void CutsceneTest::TearDown() {
+  onGlobalTrigger() = nullptr;
   world_.reset();
   DirectorRuntimeHelper::DirectorClass = nullptr;
   for (const auto& line : log_.lines()) {

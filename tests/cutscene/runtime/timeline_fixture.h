@@ -2,6 +2,7 @@
 // A world per test, a hand-built cutscene tree, and items that record every call they receive.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ using namespace VOvuvevuz;
 
 // Every item appends "<name>.<Call>(args)" here.
 std::vector<std::string>& calls();
+// Runs after a RecGlobalEvent records its Trigger, with the event (cleared by SetUp).
+std::function<void(VOvuvevuzGlobalEvent*)>& onGlobalTrigger();
 std::string fmt(float v);
 
 class RecGlobalEvent : public VOvuvevuzGlobalEvent {

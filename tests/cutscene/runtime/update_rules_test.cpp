@@ -3,6 +3,8 @@
 
 #include "timeline_fixture.h"
 
+#include "engine/meta/class.h"
+
 namespace cutscene_test {
 namespace {
 
@@ -93,6 +95,54 @@ TEST_F(CutsceneTest, ItemsRunInFiretimeOrderAndUnlistedNeverPlay) {
   hidden->sceneObject()->SetActive(false);
   globalTrack_->UpdateTrack(1, 1);
   EXPECT_EQ(calls(), (std::vector<std::string>{"early.Trigger", "late.Trigger"}));
+}
+
+// An optimized track scans a packed copy of its events' firetimes; it must still see what happens
+// to the items after Optimize: firetimes written directly or by name, events destroyed or moved
+// by an earlier event of the same pass. Its order is the one cached at Optimize, while a track
+// that is not optimized sorts its items afresh at each pass.
+TEST_F(CutsceneTest, OptimizedEventsSeeChangesMadeAfterOptimize) {
+  makeCutscene(10);
+  const engine::meta::Class* cls = engine::meta::Registry::get().find("tests.RecGlobalEvent");
+  ASSERT_NE(cls, nullptr);
+  const engine::meta::Field* byName = cls->findValueMember("firetime");
+  ASSERT_NE(byName, nullptr);
+  auto run = [&](bool optimized) {
+    std::vector<RecGlobalEvent*> events;
+    for (int i = 0; i < 20; ++i) events.push_back(addItem<RecGlobalEvent>(globalTrack_, "e" + std::to_string(i), 2 + 0.1f * i));
+    globalTrack_->hasBeenOptimized = false;
+    if (optimized) globalTrack_->Optimize();
+    globalTrack_->elapsedTime = 0;
+    globalTrack_->UpdateTrack(0.25f, 0.25f);  // nothing due yet; packs the firetimes
+    events[3]->firetime = 0.5f;
+    std::string error;
+    EXPECT_TRUE(byName->set(cls->fromObject(events[17]), engine::meta::Value(0.9f), &error)) << error;
+    onGlobalTrigger() = [&](VOvuvevuzGlobalEvent* ev) {
+      if (ev != events[3]) return;
+      engine::Object::DestroyImmediate(events[5]->sceneObject());
+      events[12]->firetime = 0.7f;  // later in the list: due in this very pass
+      events[1]->firetime = 0.6f;   // earlier in the list: the pass is past it
+    };
+    calls().clear();
+    globalTrack_->UpdateTrack(1, 0.75f);
+    globalTrack_->UpdateTrack(5, 4);
+    std::vector<std::string> out = calls();
+    onGlobalTrigger() = nullptr;
+    for (RecGlobalEvent* e : events) {
+      if (e->alive()) engine::Object::DestroyImmediate(e->sceneObject());
+    }
+    return out;
+  };
+  std::vector<std::string> rest;
+  for (int i : {0, 2, 4, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 18, 19}) rest.push_back("e" + std::to_string(i) + ".Trigger");
+  auto then = [&rest](std::vector<std::string> first) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+  };
+  // e5 is gone before its turn in both. e1, moved to 0.6, fires only in the fresh pass: its list,
+  // sorted by the old firetimes, reaches e1 after e3.
+  EXPECT_EQ(run(false), then({"e3.Trigger", "e17.Trigger", "e1.Trigger", "e12.Trigger"}));
+  EXPECT_EQ(run(true), then({"e3.Trigger", "e12.Trigger", "e17.Trigger"}));
 }
 
 TEST_F(CutsceneTest, MultiActorGroupCallsEveryActorSkippingEmpty) {
