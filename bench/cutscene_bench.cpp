@@ -107,8 +107,8 @@ struct BenchCutscene {
   }
 };
 
-// The bare loop reading each firetime from its item object, as the cutscene must (a firetime
-// may change after Optimize): the cost of the items' layout, apart from the cutscene's own work.
+// The bare loop reading each firetime from its item object: what a pass reading the items afresh
+// every frame would cost at least (the optimized cutscene scans a packed copy instead).
 void BM_BareFiretimeLoopThroughItems(benchmark::State& state) {
   BenchCutscene bench;
   float previous = 0, now = 0;
