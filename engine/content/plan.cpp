@@ -856,7 +856,12 @@ class Builder {
         where_ = pc.path;
         std::unique_ptr<Component> made = pc.cls->createComponent();
         if (!made) return fail(pc.path, inQuotes(pc.cls->name()) + " cannot be created");
-        Component* added = o->addComponent(std::move(made));
+        // A UI component listed before its rect has made that rect already.
+        Component& kind = *made;
+        Transform& current = *o->transform();
+        Component* added = typeid(kind) == typeid(current) && typeid(kind) != typeid(Transform)
+                               ? &current
+                               : o->addComponent(std::move(made));
         if (!added) return fail(pc.path, inQuotes(pc.cls->name()) + " could not be added to " + inQuotes(p.name));
         if (pc.disabled) {
           auto* behaviour = dynamic_cast<Behaviour*>(added);
@@ -865,6 +870,7 @@ class Builder {
         }
         list.emplace_back(added);
       }
+      list[0] = o->transform();  // a rect may have taken the plain transform's place
     }
     return true;
   }

@@ -48,6 +48,9 @@ class Component : public Object {
   void StopRoutine(std::string_view name);  // every routine started under that name
   void StopAllRoutines();
 
+  // Runs as soon as the component is on its object, before awake: a component that needs a
+  // companion on its object (a UI rect) adds it here, before a content file makes the children.
+  virtual void onAdded() {}
   // Lifecycle, called only by the world (public so that event overrides can be detected).
   virtual void awake() {}
   virtual void onEnable() {}

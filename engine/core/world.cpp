@@ -276,7 +276,8 @@ void World::disableComponent(Component* c) {
 void World::attachComponent(SceneObject* object, Component* c) {
   c->sceneObject_ = object;
   c->sequence_ = nextSequence_++;
-  if (!object->activeInHierarchy()) return;
+  c->onAdded();
+  if (!c->alive() || !object->activeInHierarchy()) return;
   awakeComponent(c);
   if (c->alive() && c->enabled_ && object->activeInHierarchy()) enableComponent(c);
 }

@@ -43,6 +43,7 @@ class Canvas : public Behaviour {
   // Fits every root canvas to the screen now, and lays out root rects without a canvas in it.
   static void ForceUpdateCanvases();
 
+  void onAdded() override { rectTransform(); }
   void awake() override;
   void onEnable() override;
   void onDisable() override;

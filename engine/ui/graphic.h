@@ -42,6 +42,7 @@ class Graphic : public Behaviour {
   // Sizes the rect to the graphic's content, where it has one.
   virtual void SetNativeSize() {}
 
+  void onAdded() override { rectTransform(); }
   void awake() override;
 
   // The material every UI graphic draws with unless given another: "UI/Default".

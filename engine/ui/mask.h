@@ -19,6 +19,7 @@ class Mask : public Behaviour, public ICanvasRaycastFilter {
 
   // Enabled masks on `t` and above it, up to and including `stopAfter` (the root canvas when null).
   static int StencilDepth(const Transform* t, const Transform* stopAfter = nullptr);
+  void onAdded() override { rectTransform(); }
   void awake() override;
 
  private:
@@ -30,6 +31,7 @@ class RectMask2D : public Behaviour, public ICanvasRaycastFilter {
  public:
   RectTransform* rectTransform() const;
   bool IsRaycastLocationValid(const Vector2& screenPoint, Component* eventCamera) override;
+  void onAdded() override { rectTransform(); }
   void awake() override;
 };
 

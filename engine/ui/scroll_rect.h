@@ -71,6 +71,7 @@ class ScrollRect : public Behaviour,
   void OnEndDrag(PointerEventData& e) override;
   void OnScroll(PointerEventData& e) override;
 
+  void onAdded() override { viewRect(); }
   void awake() override;
   void onDisable() override;
   void lateUpdate() override;

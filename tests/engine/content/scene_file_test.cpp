@@ -4,6 +4,8 @@
 #include "engine/content/scene_file.h"
 #include "engine/content/template.h"
 #include "engine/meta/access.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_types.h"
 #include "tests/engine/content/content_fixture.h"
 
 namespace engine::content_test {
@@ -345,6 +347,31 @@ TEST_F(ContentSceneFileTest, BrokenFilesFailCleanly) {
     EXPECT_EQ(objectCount(), before);
     EXPECT_TRUE(existing);
     EXPECT_TRUE(events().empty()) << events().front();
+  }
+}
+
+// A canvas brings its own rect: a child rect is laid out in it whether the file gives the canvas
+// a rect before the canvas, after it, or not at all.
+TEST_F(ContentSceneFileTest, UiChildrenOfACanvasWithoutAnExplicitRectKeepTheirAnchoredPosition) {
+  meta::Registry::get().addModule("engine.ui", &registerUiTypes);
+  const std::string child = R"({ "name": "Child", "components": [ { "type": "engine.RectTransform", "fields":
+      { "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [100, 50], "anchoredPosition": [30, 40] } } ] })";
+  write("scenes/canvases.json", R"({"objects": [
+    { "name": "None", "components": [ { "type": "engine.Canvas" } ], "children": [ )" + child + R"( ] },
+    { "name": "Before", "components": [ { "type": "engine.RectTransform" }, { "type": "engine.Canvas" } ], "children": [ )" + child + R"( ] },
+    { "name": "After", "components": [ { "type": "engine.Canvas" }, { "type": "engine.RectTransform" } ],
+      "children": [ )" + child + R"( ] }
+  ]})");
+  content::LoadResult result = content::loadScene(world, "scenes/canvases.json");
+  ASSERT_TRUE(result.ok()) << result.error;
+  for (const char* name : {"None", "Before", "After"}) {
+    SceneObject* root = SceneObject::Find(name);
+    ASSERT_NE(root, nullptr) << name;
+    ASSERT_NE(dynamic_cast<RectTransform*>(root->transform()), nullptr) << name;
+    auto* rt = dynamic_cast<RectTransform*>(childAt(root, "Child")->transform());
+    ASSERT_NE(rt, nullptr) << name;
+    EXPECT_NEAR(rt->anchoredPosition().x, 30, 1e-4f) << name;
+    EXPECT_NEAR(rt->anchoredPosition().y, 40, 1e-4f) << name;
   }
 }
 
