@@ -87,6 +87,23 @@ TEST_F(SpatialTest, PanningFollowsTheListenersFacing) {
   EXPECT_LT(rms(mix, 1), 0.01);
 }
 
+// Voices are pooled: the 2D source that takes over a voice panned hard right is heard centred.
+TEST_F(SpatialTest, AVoiceFromThePoolForgetsWhereItsLastSourceWas) {
+  auto clip = sineClip(kRate, 1);
+  AudioSource* side = addSource(clip, "side");
+  side->setSpatialBlend(1);
+  side->transform()->setPosition(Vector3(1, 0, 0));
+  side->Play();
+  auto mix = run(3);
+  ASSERT_LT(rms(mix, 0, kBlock), 0.01);
+  Object::DestroyImmediate(side->sceneObject());
+  AudioSource* flat = addSource(clip, "2D");
+  flat->Play();
+  mix = run(3);
+  EXPECT_NEAR(rms(mix, 0), rms(mix, 1), 1e-6);
+  EXPECT_NEAR(rms(mix, 0) / rms(clip->data()), 0.5957, 1e-3);
+}
+
 TEST_F(SpatialTest, PlayClipAtPointLeavesATemporaryObjectThatGoesWithTheClip) {
   auto clip = sineClip(2000, 1);  // ends in the third frame
   AudioSource::PlayClipAtPoint(clip, Vector3(0, 0, 2), 0.8f);
