@@ -154,10 +154,11 @@ void AudioMixer::openDevice() {
     Log::error("audio: the loopback device renders neither float nor 16-bit stereo at 48 kHz; sound is off");
     return;
   }
-  // No HRTF and no limiter: the rendered mix is the plain sum of the sources' gains.
+  // No HRTF and no limiter: the rendered mix is the plain sum of the sources' gains. No
+  // effect sends either: nothing uses them, and each one costs every voice a pass per block.
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, type,
                                ALC_FREQUENCY, kRate, ALC_HRTF_SOFT, ALC_FALSE,
-                               ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+                               ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 0, 0};
   ALCcontext* context = alcCreateContext(device, attributes);
   if (!context) {
     alcCloseDevice(device);
@@ -315,7 +316,9 @@ void AudioMixer::frame() {
       listenerPosition_ = t->position();
       listenerInverse_ = Quaternion::Inverse(t->rotation());
     }
-    alListenerf(AL_GAIN, AudioListener::volume());
+    // Any listener change makes OpenAL recompute every voice's mix, so only a new gain is sent.
+    const float gain = AudioListener::volume();
+    if (gain != sentListenerGain_) alListenerf(AL_GAIN, sentListenerGain_ = gain);
     const bool paused = AudioListener::pause();
     starts_.clear();
     for (size_t i = 0; i < sources_.size(); ++i) {

@@ -110,6 +110,7 @@ class AudioMixer {
     int directChannels = -1, spatialize = -1, looping = -1;
   };
   std::unordered_map<unsigned, SentParams> sent_;
+  float sentListenerGain_ = 1;  // OpenAL's own default
   std::vector<unsigned> freeVoices_;
   size_t voiceCount_ = 0;
   bool warnedVoices_ = false;  // since the pool last ran dry

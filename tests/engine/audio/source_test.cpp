@@ -331,6 +331,10 @@ TEST_F(SourceTest, ListenerVolumeScalesAndListenerPauseHoldsEverything) {
   c->Play();
   AudioListener::setVolume(0.5f);
   EXPECT_FLOAT_EQ(left(run(1), 0), 0.25f);
+  EXPECT_FLOAT_EQ(left(run(1), 0), 0.25f);  // and it stays
+  AudioListener::setVolume(1.0f);
+  run(1);  // a playing voice glides to a new gain over one block
+  EXPECT_FLOAT_EQ(left(run(1), 0), 0.5f);
 }
 
 }  // namespace
