@@ -5,7 +5,8 @@
 // each. The glide time is stretched so that every measured frame is mid-glide.
 // BM_MixerRender64Sources: one engine frame of 1/60 s with 64 looping stereo sources playing,
 // which the loopback mixer renders at 48 kHz stereo; "realtime" is seconds of audio mixed per
-// second of wall time.
+// second of wall time. The 16Bit variant plays clips whose samples lie on 16-bit steps; the
+// OneClip variant plays one clip on all 64 sources.
 #include <benchmark/benchmark.h>
 
 #include "bench/allocations.h"
@@ -62,10 +63,10 @@ void BM_AudioManagerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioManagerFrame)->Arg(0)->Arg(1)->ArgName("fades");
 
-void BM_MixerRender64Sources(benchmark::State& state) {
-  // Each iteration mixes one 1/60 s frame: real time is the baseline.
+// Each iteration mixes one 1/60 s frame of 64 looping sources, source i playing clips[i % size]:
+// real time is the baseline.
+void mixFrames(benchmark::State& state, const std::vector<std::shared_ptr<engine::AudioClip>>& clips) {
   orvel::bench::baseline(state, "realtime:0.0166667");
-  engine::Log::setStderrLevel(engine::LogLevel::Error);
   engine::World world;
   world.clock().fixedDeltaTime = 0;
   engine::AudioMixer& mixer = engine::Audio::mix();
@@ -74,11 +75,9 @@ void BM_MixerRender64Sources(benchmark::State& state) {
     return;
   }
   mixer.stopRecording();
-  std::vector<std::shared_ptr<engine::AudioClip>> clips;
-  for (int i = 0; i < 64; ++i) {
-    clips.push_back(toneClip(kRate, 200.0 + 10.0 * i));
+  for (size_t i = 0; i < 64; ++i) {
     auto* source = engine::SceneObject::Create("source")->addComponent<engine::AudioSource>();
-    source->setClip(clips.back());
+    source->setClip(clips[i % clips.size()]);
     source->setLoop(true);
     source->Play();
   }
@@ -92,6 +91,35 @@ void BM_MixerRender64Sources(benchmark::State& state) {
   // Seconds of audio per second of wall time: the multiple of real time.
   state.counters["realtime"] = benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsRate);
 }
+
+void BM_MixerRender64Sources(benchmark::State& state) {
+  engine::Log::setStderrLevel(engine::LogLevel::Error);
+  std::vector<std::shared_ptr<engine::AudioClip>> clips;
+  for (int i = 0; i < 64; ++i) clips.push_back(toneClip(kRate, 200.0 + 10.0 * i));
+  mixFrames(state, clips);
+}
 BENCHMARK(BM_MixerRender64Sources)->Unit(benchmark::kMicrosecond);
+
+// The same tones on 16-bit steps, as clips decoded from 16-bit files are.
+void BM_MixerRender64Sources16Bit(benchmark::State& state) {
+  engine::Log::setStderrLevel(engine::LogLevel::Error);
+  std::vector<std::shared_ptr<engine::AudioClip>> clips;
+  for (int i = 0; i < 64; ++i) {
+    auto tone = toneClip(kRate, 200.0 + 10.0 * i);
+    std::vector<float> s(tone->data().begin(), tone->data().end());
+    for (float& v : s) v = std::round(v * 32768.0f) / 32768.0f;
+    clips.push_back(engine::AudioClip::Create("tone16", kRate, 2, kRate, std::move(s)));
+  }
+  mixFrames(state, clips);
+}
+BENCHMARK(BM_MixerRender64Sources16Bit)->Unit(benchmark::kMicrosecond);
+
+// All 64 sources on one clip: its samples stay in the cache, so this is the mixing alone,
+// without streaming 64 clips' samples from memory.
+void BM_MixerRender64SourcesOneClip(benchmark::State& state) {
+  engine::Log::setStderrLevel(engine::LogLevel::Error);
+  mixFrames(state, {toneClip(kRate, 440)});
+}
+BENCHMARK(BM_MixerRender64SourcesOneClip)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

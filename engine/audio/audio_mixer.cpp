@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -48,6 +49,16 @@ double snapFrameTime(double seconds) {
   const double n = std::round(rate);
   if (n >= 1 && std::abs(rate - n) <= n * 1e-6) return 1.0 / n;
   return seconds;
+}
+
+// True when every sample is a whole multiple of 1/32768 within 16-bit range, as a clip decoded
+// from a 16-bit (or 8-bit) file is.
+bool onSixteenBitSteps(std::span<const float> samples) {
+  for (const float v : samples) {
+    const float n = v * 32768.0f;
+    if (!(n >= -32768.0f && n <= 32767.0f) || n != std::trunc(n)) return false;
+  }
+  return true;
 }
 
 // Engine space is left-handed (z forward); OpenAL's is right-handed (-z forward).
@@ -154,10 +165,11 @@ void AudioMixer::openDevice() {
     Log::error("audio: the loopback device renders neither float nor 16-bit stereo at 48 kHz; sound is off");
     return;
   }
-  // No HRTF and no limiter: the rendered mix is the plain sum of the sources' gains.
+  // No HRTF and no limiter: the rendered mix is the plain sum of the sources' gains. No
+  // effect sends either: nothing uses them, and each one costs every voice a pass per block.
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, type,
                                ALC_FREQUENCY, kRate, ALC_HRTF_SOFT, ALC_FALSE,
-                               ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+                               ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 0, 0};
   ALCcontext* context = alcCreateContext(device, attributes);
   if (!context) {
     alcCloseDevice(device);
@@ -258,7 +270,14 @@ unsigned AudioMixer::bufferFor(AudioClip& clip) {
   }
   const bool stereo = clip.channels() == 2;
   const auto bytes = static_cast<ALsizei>(clip.data_.size() * sizeof(float));
-  if (alIsExtensionPresent("AL_EXT_FLOAT32")) {
+  if (onSixteenBitSteps(clip.data_)) {
+    // OpenAL reads 16-bit samples back as n / 32768: the very same values, in half the memory
+    // that every block of the mix streams through.
+    std::vector<int16_t> pcm(clip.data_.size());
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(clip.data_[i] * 32768.0f);
+    alBufferData(buffer, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.frequency());
+  } else if (alIsExtensionPresent("AL_EXT_FLOAT32")) {
     alBufferData(buffer, stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, clip.data_.data(), bytes,
                  clip.frequency());
   } else {
@@ -315,7 +334,9 @@ void AudioMixer::frame() {
       listenerPosition_ = t->position();
       listenerInverse_ = Quaternion::Inverse(t->rotation());
     }
-    alListenerf(AL_GAIN, AudioListener::volume());
+    // Any listener change makes OpenAL recompute every voice's mix, so only a new gain is sent.
+    const float gain = AudioListener::volume();
+    if (gain != sentListenerGain_) alListenerf(AL_GAIN, sentListenerGain_ = gain);
     const bool paused = AudioListener::pause();
     starts_.clear();
     for (size_t i = 0; i < sources_.size(); ++i) {

@@ -10,6 +10,7 @@
 // 16-bit, as on such a device).
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -101,12 +102,15 @@ class AudioMixer {
 
   // What each busy voice was last given: OpenAL recomputes a voice's mix whenever a parameter is
   // set, so unchanged values are not sent again each frame.
+  static constexpr float kUnsent = std::numeric_limits<float>::quiet_NaN();  // equals nothing
   struct SentParams {
     float gain = -1, pitch = -1;
-    float position[3] = {0, 0, 0};
+    // Unknown at first: a pooled voice still has where its last user put it.
+    float position[3] = {kUnsent, kUnsent, kUnsent};
     int directChannels = -1, spatialize = -1, looping = -1;
   };
   std::unordered_map<unsigned, SentParams> sent_;
+  float sentListenerGain_ = 1;  // OpenAL's own default
   std::vector<unsigned> freeVoices_;
   size_t voiceCount_ = 0;
   bool warnedVoices_ = false;  // since the pool last ran dry

@@ -1,6 +1,8 @@
 // Playback read back from the loopback mix: gains, positions, ends, delays and one-shots.
 #include "tests/engine/audio/audio_fixture.h"
 
+#include <AL/al.h>
+
 #include "engine/core/log.h"
 
 namespace engine::audio_test {
@@ -29,6 +31,44 @@ TEST_F(SourceTest, StereoClipPassesThroughAtItsVolume) {
       EXPECT_EQ(peak(mix), 0.0);
     }
     Object::DestroyImmediate(s->sceneObject());
+  }
+}
+
+// Left and right hold different ramps, so a swap, a fold to mono or a lost bit shows. The
+// float clip's steps are finer than 16 bits and must stay float; the 16-bit one goes to OpenAL as
+// 16-bit samples. Either way a 2D stereo source renders exactly its two channels, and so does a
+// half-2D one off to the side (inside minDistance, at full gain): only a full 3D one is panned.
+TEST_F(SourceTest, StereoClipKeepsItsChannelsApartToTheLastBit) {
+  constexpr int kFrames = 1000;
+  struct Case {
+    const char* what;
+    float step;
+    int bits;  // as OpenAL holds the clip
+  };
+  for (const Case& c : {Case{"float", 1.0f / 65536, 32}, Case{"16-bit", 1.0f / 32768, 16}}) {
+    std::vector<float> samples(2 * kFrames);
+    for (int k = 0; k < kFrames; ++k) {
+      samples[2 * static_cast<size_t>(k)] = static_cast<float>(k + 1) * c.step;
+      samples[2 * static_cast<size_t>(k) + 1] = -static_cast<float>((k * 7) % kFrames + 1) * c.step;
+    }
+    auto clip = AudioClip::Create(c.what, kFrames, 2, kRate, samples);
+    ALint bits = 0;
+    alGetBufferi(Audio::mix().bufferFor(*clip), AL_BITS, &bits);
+    EXPECT_EQ(bits, c.bits) << c.what;
+    for (const float blend : {0.0f, 0.5f}) {
+      SCOPED_TRACE(std::string(c.what) + " clip, spatial blend " + std::to_string(blend));
+      AudioSource* s = addSource(clip);
+      s->setSpatialBlend(blend);
+      if (blend > 0) s->transform()->setPosition(Vector3(0.5f, 0, 0));
+      s->setLoop(true);
+      s->Play();
+      auto mix = run(3);  // 2400 frames: the loop wraps twice
+      ASSERT_EQ(mix.size(), 2u * 3 * kBlock);
+      for (size_t i = 0; i < mix.size(); ++i) {
+        ASSERT_EQ(mix[i], samples[i % samples.size()]) << (i % 2 ? "right" : "left") << " of frame " << i / 2;
+      }
+      Object::DestroyImmediate(s->sceneObject());
+    }
   }
 }
 
@@ -331,6 +371,10 @@ TEST_F(SourceTest, ListenerVolumeScalesAndListenerPauseHoldsEverything) {
   c->Play();
   AudioListener::setVolume(0.5f);
   EXPECT_FLOAT_EQ(left(run(1), 0), 0.25f);
+  EXPECT_FLOAT_EQ(left(run(1), 0), 0.25f);  // and it stays
+  AudioListener::setVolume(1.0f);
+  run(1);  // a playing voice glides to a new gain over one block
+  EXPECT_FLOAT_EQ(left(run(1), 0), 0.5f);
 }
 
 }  // namespace

@@ -87,6 +87,50 @@ TEST_F(SpatialTest, PanningFollowsTheListenersFacing) {
   EXPECT_LT(rms(mix, 1), 0.01);
 }
 
+// A fully 3D stereo clip is one point in space: its left channel is heard from wherever the
+// source is, not from the left. Only the left channel sounds here; the point carries the mean
+// of the two channels, so half of it.
+TEST_F(SpatialTest, StereoClipInFull3DIsPannedAsOnePoint) {
+  std::vector<float> samples = sineSamples(kRate, 2);
+  for (size_t i = 1; i < samples.size(); i += 2) samples[i] = 0;
+  auto clip = AudioClip::Create("left only", kRate, 2, kRate, samples);
+  std::vector<float> leftOnly(samples.size() / 2);
+  for (size_t k = 0; k < leftOnly.size(); ++k) leftOnly[k] = samples[2 * k];
+  const double leftRms = rms(leftOnly);
+  struct Case {
+    float x;       // the source's side of a listener at the origin facing +z
+    int loud;      // output channel that carries it
+  };
+  for (const Case& c : {Case{1, 1}, Case{-1, 0}}) {
+    SCOPED_TRACE("source at x = " + std::to_string(c.x));
+    AudioSource* s = addSource(clip);
+    s->setSpatialBlend(1);
+    s->transform()->setPosition(Vector3(c.x, 0, 0));
+    s->Play();
+    auto mix = run(4);
+    EXPECT_NEAR(rms(mix, c.loud, kBlock) / leftRms, 0.5, 1e-3);
+    EXPECT_LT(rms(mix, 1 - c.loud, kBlock), 0.01);
+    Object::DestroyImmediate(s->sceneObject());
+  }
+}
+
+// Voices are pooled: the 2D source that takes over a voice panned hard right is heard centred.
+TEST_F(SpatialTest, AVoiceFromThePoolForgetsWhereItsLastSourceWas) {
+  auto clip = sineClip(kRate, 1);
+  AudioSource* side = addSource(clip, "side");
+  side->setSpatialBlend(1);
+  side->transform()->setPosition(Vector3(1, 0, 0));
+  side->Play();
+  auto mix = run(3);
+  ASSERT_LT(rms(mix, 0, kBlock), 0.01);
+  Object::DestroyImmediate(side->sceneObject());
+  AudioSource* flat = addSource(clip, "2D");
+  flat->Play();
+  mix = run(3);
+  EXPECT_NEAR(rms(mix, 0), rms(mix, 1), 1e-6);
+  EXPECT_NEAR(rms(mix, 0) / rms(clip->data()), 0.5957, 1e-3);
+}
+
 TEST_F(SpatialTest, PlayClipAtPointLeavesATemporaryObjectThatGoesWithTheClip) {
   auto clip = sineClip(2000, 1);  // ends in the third frame
   AudioSource::PlayClipAtPoint(clip, Vector3(0, 0, 2), 0.8f);
