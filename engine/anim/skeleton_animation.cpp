@@ -155,15 +155,19 @@ void SkeletonAnimation::applyMaterials() {
   const auto& current = renderer->sharedMaterials();
   std::vector<bool> taken(assigned_.size(), false);
   std::vector<std::shared_ptr<Material>> next;
+  auto heldAt = [&](size_t j) { return j < current.size() ? current[j] : nullptr; };
   for (const auto& m : want) {
-    std::shared_ptr<Material> use = m;
-    for (size_t j = 0; j < assigned_.size(); ++j) {
+    std::shared_ptr<Material> use;
+    // A place of its own first; a material drawn in more runs than before shares the first.
+    for (size_t j = 0; j < assigned_.size() && !use; ++j) {
       if (taken[j] || assigned_[j] != m) continue;
       taken[j] = true;
-      if (j < current.size() && current[j]) use = current[j];
-      break;
+      use = heldAt(j);
     }
-    next.push_back(std::move(use));
+    for (size_t j = 0; j < assigned_.size() && !use; ++j) {
+      if (assigned_[j] == m) use = heldAt(j);
+    }
+    next.push_back(use ? std::move(use) : m);
   }
   renderer->setSharedMaterials(std::move(next));
   assigned_ = std::move(want);
