@@ -48,8 +48,6 @@ Vector2 AtlasRegion::pageUV(float s, float t) const {
   return Vector2(u + s * (u2 - u), v + t * (v2 - v));
 }
 
-Material* Attachment::pageMaterial() const { return region && region->page ? region->page->material.get() : nullptr; }
-
 void RegionAttachment::localCorners(Vector2 out[4]) const {
   const float hw = width * scaleX * 0.5f;
   const float hh = height * scaleY * 0.5f;

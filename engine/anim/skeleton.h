@@ -86,10 +86,10 @@ class AtlasPage : public Object {
   std::shared_ptr<Material> material;
 };
 
-// A window of a page. (u, v) is the texture coordinate of the image's top left corner as it lies
-// on the page, (u2, v2) of the bottom right (v up, as textures are stored bottom row first).
-// width x height is the image's size in pixels; a rotated one is stored a quarter turn clockwise
-// (covering height x width pixels). The original size is the image's before packing.
+// A window of a page: (u, v) are the texture coordinates of its top left corner, (u2, v2) of its
+// bottom right (v up, as textures are stored bottom row first: v > v2). width x height is the
+// image's size in pixels; a rotated image lies in the window a quarter turn clockwise (the window
+// is height x width pixels). The original size is the image's before packing.
 class AtlasRegion : public Object {
  public:
   explicit AtlasRegion(std::string name) : Object(std::move(name)) {}
@@ -115,8 +115,6 @@ class Attachment : public Object {
   virtual std::shared_ptr<Attachment> copy() const = 0;
   // Recomputes the texture coordinates from the region.
   virtual void updateUVs() = 0;
-  // The material of its region's page (null without one).
-  Material* pageMaterial() const;
 };
 
 // A textured quad on a bone: its region's window of the page, placed in the bone's space.
@@ -142,7 +140,7 @@ class MeshAttachment : public Attachment {
   // Per vertex, the page texture coordinates (by updateUVs).
   std::vector<Vector2> uvs;
   std::vector<int> triangles;
-  int hullLength = 0;
+  int hullLength = 0;  // the outline: the first hullLength vertices
   float width = 0, height = 0;
   int vertexCount() const { return static_cast<int>(vertices.size()); }
   // The vertices placed by the bone's world transform.
