@@ -1,6 +1,7 @@
 #pragma once
-// Lets SkinSwitchControl switch the skins and slot attachments of the skeleton on its object:
-// put it beside an engine.SkeletonAnimation (and a SkinSwitchControl, in either order).
+// Lets SkinSwitchControl switch the skins and slot attachments of the skeleton on its object,
+// and ChangeSpineSlot put textures on its meshes: put it beside an engine.SkeletonAnimation (and
+// those, in any order). The skeletal component changes skin at once.
 #include <string>
 
 #include "engine/anim/skeleton_animation.h"
@@ -15,6 +16,7 @@ class SkeletonAnimationSkins : public engine::Behaviour, public orvel::SkinnedSk
   void setSkin(const std::string& skin) override;
   bool hasAttachment(const std::string& skin, const std::string& slot, const std::string& name) const override;
   void setAttachment(const std::string& slot, const std::string& name) override;
+  engine::Skeleton* poseSkeleton() const override { return skeleton(); }
 
   // The skeleton on this object, built from its asset when needed; none without one.
   engine::Skeleton* skeleton() const;

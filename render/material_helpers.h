@@ -2,7 +2,7 @@
 // Small components that push values into materials and skeletons: MaterialHelp (numbered fields
 // to a UI image's material), MaterialColor (the colour property a shader uses), the world map's
 // curvature and day/night cycle (MapMatChange, MapWorldChange) and skin switching
-// (SkinSwitchControl).
+// (SkinSwitchControl; slot textures in change_spine_slot.h).
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +17,10 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "render/post_process.h"
+
+namespace engine {
+class Skeleton;
+}
 
 namespace orvel {
 
@@ -131,6 +135,12 @@ class SkinnedSkeleton {
   // The named attachment of `slot` in `skin`; false when the skin has none.
   virtual bool hasAttachment(const std::string& skin, const std::string& slot, const std::string& name) const = 0;
   virtual void setAttachment(const std::string& slot, const std::string& name) = 0;
+  // The posed skeleton, for changes to its slots (null when there is none).
+  virtual engine::Skeleton* poseSkeleton() const { return nullptr; }
+  // A UI skeletal graphic builds its skeleton from its settings: a skin given to it becomes the
+  // skin it starts with. A skeletal component changes skin at once.
+  virtual bool isGraphic() const { return false; }
+  virtual void setInitialSkinName(const std::string& skin) {}
 };
 
 class SkinSwitchControl : public engine::Behaviour {

@@ -2,6 +2,7 @@
 
 #include "engine/meta/builder.h"
 #include "host/register_types.h"
+#include "render/change_spine_slot.h"
 #include "render/color_contrast.h"
 #include "render/material_helpers.h"
 #include "render/post_process.h"
@@ -159,6 +160,11 @@ void registerHelpers(engine::meta::Registry& r) {
               },
               {arg("skinName")})
       .method("ChangePart", &SkinSwitchControl::ChangePart, {arg("slotName"), arg("slotPart")})
+      .component();
+
+  ClassBuilder<ChangeSpineSlot, engine::Behaviour>(r, "ChangeSpineSlot")
+      .method("ChangeSlotWithSpriteName", &ChangeSpineSlot::ChangeSlotWithSpriteName,
+              {arg("skin"), arg("slotname"), arg("texture"), arg("needMirror")})
       .component();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/meta/builder.h"
+#include "engine/render/material.h"
 #include "engine/render/render_types.h"
 
 namespace engine {
@@ -209,16 +210,45 @@ void registerSkeletons(meta::Registry& r) {
       .field("intValue", &SkeletonEvent::intValue)
       .field("floatValue", &SkeletonEvent::floatValue)
       .field("stringValue", &SkeletonEvent::stringValue);
-  ClassBuilder<RegionAttachment, Object>(r, "engine.RegionAttachment")
+  ClassBuilder<AtlasPage, Object>(r, "engine.AtlasPage")
+      .field("texture", &AtlasPage::texture)
+      .field("width", &AtlasPage::width)
+      .field("height", &AtlasPage::height)
+      .field("uWrap", &AtlasPage::uWrap)
+      .field("vWrap", &AtlasPage::vWrap)
+      .field("material", &AtlasPage::material);
+  ClassBuilder<AtlasRegion, Object>(r, "engine.AtlasRegion")
+      .field("page", &AtlasRegion::page)
+      .field("x", &AtlasRegion::x)
+      .field("y", &AtlasRegion::y)
+      .field("u", &AtlasRegion::u)
+      .field("v", &AtlasRegion::v)
+      .field("u2", &AtlasRegion::u2)
+      .field("v2", &AtlasRegion::v2)
+      .field("width", &AtlasRegion::width)
+      .field("height", &AtlasRegion::height)
+      .field("originalWidth", &AtlasRegion::originalWidth)
+      .field("originalHeight", &AtlasRegion::originalHeight)
+      .field("rotate", &AtlasRegion::rotate);
+  ClassBuilder<Attachment, Object>(r, "engine.Attachment")
+      .field("region", &Attachment::region)
+      .field("color", &Attachment::color)
+      .property("regionName", [](const Attachment& a) { return a.regionName; })
+      .method("updateUVs", &Attachment::updateUVs);
+  ClassBuilder<RegionAttachment, Attachment>(r, "engine.RegionAttachment")
       .field("x", &RegionAttachment::x)
       .field("y", &RegionAttachment::y)
       .field("rotation", &RegionAttachment::rotation)
       .field("scaleX", &RegionAttachment::scaleX)
       .field("scaleY", &RegionAttachment::scaleY)
       .field("width", &RegionAttachment::width)
-      .field("height", &RegionAttachment::height)
-      .field("color", &RegionAttachment::color)
-      .property("regionName", [](const RegionAttachment& a) { return a.regionName; });
+      .field("height", &RegionAttachment::height);
+  ClassBuilder<MeshAttachment, Attachment>(r, "engine.MeshAttachment")
+      .field("hullLength", &MeshAttachment::hullLength)
+      .field("width", &MeshAttachment::width)
+      .field("height", &MeshAttachment::height)
+      .property("vertexCount", &MeshAttachment::vertexCount)
+      .property("triangles", [](const MeshAttachment& a) { return a.triangles; });
   ClassBuilder<Skin, Object>(r, "engine.Skin")
       .method("GetAttachment", &Skin::GetAttachment, {arg("slotIndex"), arg("name")});
   ClassBuilder<SkeletonClip, Object>(r, "engine.SkeletonClip")
@@ -229,6 +259,7 @@ void registerSkeletons(meta::Registry& r) {
       .property("animations", &SkeletonData::animations)
       .property("defaultSkin", &SkeletonData::defaultSkin)
       .property("texture", &SkeletonData::texture)
+      .property("pages", &SkeletonData::pages)
       .method("FindSkin", &SkeletonData::FindSkin, {arg("skinName")})
       .method("FindAnimation", &SkeletonData::FindAnimation, {arg("animationName")})
       .method("FindBoneIndex", &SkeletonData::FindBoneIndex, {arg("boneName")})

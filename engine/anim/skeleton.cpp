@@ -7,6 +7,8 @@
 #include "engine/anim/event_window.h"
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_codec.h"
 
@@ -38,6 +40,14 @@ auto sample(const std::vector<K>& keys, float t, Lerp lerp) {
 
 // ---- attachments, skins, bones ----
 
+Vector2 AtlasRegion::pageUV(float s, float t) const {
+  if (rotate) {
+    // Turned a quarter clockwise: the image's top row runs down the window's right edge.
+    return Vector2(u + (1 - t) * (u2 - u), v + s * (v2 - v));
+  }
+  return Vector2(u + s * (u2 - u), v + t * (v2 - v));
+}
+
 void RegionAttachment::localCorners(Vector2 out[4]) const {
   const float hw = width * scaleX * 0.5f;
   const float hh = height * scaleY * 0.5f;
@@ -49,12 +59,62 @@ void RegionAttachment::localCorners(Vector2 out[4]) const {
   }
 }
 
-RegionAttachment* Skin::GetAttachment(int slotIndex, std::string_view name) const {
+void RegionAttachment::updateUVs() {
+  // Bottom left, bottom right, top right, top left of the image.
+  const Vector2 st[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  for (int i = 0; i < 4; ++i) uvs[i] = region ? region->pageUV(st[i].x, st[i].y) : Vector2(st[i].x, 1 - st[i].y);
+}
+
+std::shared_ptr<Attachment> RegionAttachment::copy() const {
+  auto c = std::make_shared<RegionAttachment>(name());
+  c->regionName = regionName;
+  c->region = region;
+  c->color = color;
+  c->x = x;
+  c->y = y;
+  c->rotation = rotation;
+  c->scaleX = scaleX;
+  c->scaleY = scaleY;
+  c->width = width;
+  c->height = height;
+  for (int i = 0; i < 4; ++i) c->uvs[i] = uvs[i];
+  return c;
+}
+
+void MeshAttachment::computeWorldVertices(const Bone& bone, std::vector<Vector2>& out) const {
+  out.resize(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) out[i] = bone.LocalToWorld(vertices[i]);
+}
+
+void MeshAttachment::updateUVs() {
+  uvs.resize(regionUVs.size());
+  for (size_t i = 0; i < regionUVs.size(); ++i) {
+    const Vector2& r = regionUVs[i];
+    uvs[i] = region ? region->pageUV(r.x, r.y) : Vector2(r.x, 1 - r.y);
+  }
+}
+
+std::shared_ptr<Attachment> MeshAttachment::copy() const {
+  auto c = std::make_shared<MeshAttachment>(name());
+  c->regionName = regionName;
+  c->region = region;
+  c->color = color;
+  c->vertices = vertices;
+  c->regionUVs = regionUVs;
+  c->uvs = uvs;
+  c->triangles = triangles;
+  c->hullLength = hullLength;
+  c->width = width;
+  c->height = height;
+  return c;
+}
+
+Attachment* Skin::GetAttachment(int slotIndex, std::string_view name) const {
   auto it = attachments_.find(std::pair<int, std::string>(slotIndex, std::string(name)));
   return it == attachments_.end() ? nullptr : it->second.get();
 }
 
-void Skin::SetAttachment(int slotIndex, std::string name, std::shared_ptr<RegionAttachment> attachment) {
+void Skin::SetAttachment(int slotIndex, std::string name, std::shared_ptr<Attachment> attachment) {
   attachments_[{slotIndex, std::move(name)}] = std::move(attachment);
 }
 
@@ -157,6 +217,11 @@ SkeletonClip* SkeletonData::FindAnimation(std::string_view name) const {
   return nullptr;
 }
 
+AtlasRegion* SkeletonData::FindRegion(std::string_view name) const {
+  auto it = regions_.find(name);
+  return it == regions_.end() ? nullptr : it->second.get();
+}
+
 using anim_detail::child;
 using anim_detail::fail;
 using anim_detail::json;
@@ -164,10 +229,6 @@ using anim_detail::json;
 struct SkeletonReader {
   SkeletonData& out;
   float scale = 1;
-  struct Region {
-    float x, y, w, h;
-  };
-  std::map<std::string, Region, std::less<>> regions;
   float pageW = 1, pageH = 1;
 
   Color readColor(const json& j, const std::string& where) {
@@ -216,21 +277,41 @@ struct SkeletonReader {
     out.texture_ = texture;
     pageW = static_cast<float>(std::max(1, texture->width()));
     pageH = static_cast<float>(std::max(1, texture->height()));
+    auto page = std::make_shared<AtlasPage>(texture->name().empty() ? out.name() : texture->name());
+    page->texture = texture;
+    page->width = texture->width();
+    page->height = texture->height();
+    page->material = std::make_shared<Material>(Shader::Find("Sprites/Default"));
+    page->material->setName(out.name() + "_Material");
+    page->material->setMainTexture(texture);
+    out.pages_.push_back(page);
 
     if (auto it = j.find("regions"); it != j.end()) {
       anim_detail::expectObject(*it, "regions");
       for (auto r = it->begin(); r != it->end(); ++r) {
         const std::string w = child("regions", r.key());
         anim_detail::expectObject(*r, w);
-        anim_detail::onlyKeys(*r, {"x", "y", "width", "height"}, w);
-        Region region{anim_detail::needNumber(*r, "x", w), anim_detail::needNumber(*r, "y", w),
-                      anim_detail::needNumber(*r, "width", w), anim_detail::needNumber(*r, "height", w)};
-        if (region.w <= 0 || region.h <= 0 || region.x < 0 || region.y < 0 || region.x + region.w > pageW ||
-            region.y + region.h > pageH) {
+        anim_detail::onlyKeys(*r, {"x", "y", "width", "height", "rotate"}, w);
+        auto region = std::make_shared<AtlasRegion>(r.key());
+        region->page = page;
+        region->x = anim_detail::needNumber(*r, "x", w);
+        region->y = anim_detail::needNumber(*r, "y", w);
+        region->width = region->originalWidth = anim_detail::needNumber(*r, "width", w);
+        region->height = region->originalHeight = anim_detail::needNumber(*r, "height", w);
+        region->rotate = anim_detail::boolOr(*r, "rotate", false, w);
+        // On the page a rotated image covers its height across and its width down.
+        const float across = region->rotate ? region->height : region->width;
+        const float down = region->rotate ? region->width : region->height;
+        if (region->width <= 0 || region->height <= 0 || region->x < 0 || region->y < 0 || region->x + across > pageW ||
+            region->y + down > pageH) {
           fail(w, "the region lies outside the " + std::to_string(static_cast<int>(pageW)) + "x" +
                       std::to_string(static_cast<int>(pageH)) + " page");
         }
-        regions[r.key()] = region;
+        region->u = region->x / pageW;
+        region->u2 = (region->x + across) / pageW;
+        region->v = 1.0f - region->y / pageH;  // top edge
+        region->v2 = 1.0f - (region->y + down) / pageH;
+        out.regions_[r.key()] = std::move(region);
       }
     }
     readBones(j);
@@ -331,29 +412,109 @@ struct SkeletonReader {
         for (auto at = sl->begin(); at != sl->end(); ++at) {
           const std::string w = child(wl, at.key());
           anim_detail::expectObject(*at, w);
-          anim_detail::onlyKeys(*at, {"region", "x", "y", "rotation", "width", "height", "scaleX", "scaleY", "color"}, w);
-          auto a = std::make_shared<RegionAttachment>(at.key());
-          a->regionName = anim_detail::stringOr(*at, "region", at.key(), w);
-          auto region = regions.find(a->regionName);
-          if (region == regions.end()) fail(child(w, "region"), "no region named '" + a->regionName + "'");
-          const Region& r = region->second;
-          a->x = anim_detail::numberOr(*at, "x", 0, w) * scale;
-          a->y = anim_detail::numberOr(*at, "y", 0, w) * scale;
-          a->rotation = anim_detail::numberOr(*at, "rotation", 0, w);
-          a->width = anim_detail::numberOr(*at, "width", r.w, w) * scale;
-          a->height = anim_detail::numberOr(*at, "height", r.h, w) * scale;
-          a->scaleX = anim_detail::numberOr(*at, "scaleX", 1, w);
-          a->scaleY = anim_detail::numberOr(*at, "scaleY", 1, w);
-          if (at->contains("color")) a->color = readColor(at->at("color"), child(w, "color"));
-          a->u0 = r.x / pageW;
-          a->u1 = (r.x + r.w) / pageW;
-          a->v1 = 1.0f - r.y / pageH;  // top edge
-          a->v0 = 1.0f - (r.y + r.h) / pageH;
+          const std::string type = anim_detail::stringOr(*at, "type", "region", w);
+          std::shared_ptr<Attachment> a;
+          if (type == "region") {
+            a = readRegionAttachment(at.key(), *at, w);
+          } else if (type == "mesh") {
+            a = readMeshAttachment(at.key(), *at, w);
+          } else {
+            fail(child(w, "type"), "expected \"region\" or \"mesh\", got \"" + type + "\"");
+          }
           skin->SetAttachment(slot, at.key(), std::move(a));
         }
       }
       out.skins_.push_back(std::move(skin));
     }
+  }
+
+  std::shared_ptr<AtlasRegion> regionOf(const std::string& attachmentName, const json& j, const std::string& where,
+                                       std::string* regionName) {
+    *regionName = anim_detail::stringOr(j, "region", attachmentName, where);
+    auto region = out.regions_.find(*regionName);
+    if (region == out.regions_.end()) fail(child(where, "region"), "no region named '" + *regionName + "'");
+    return region->second;
+  }
+
+  std::shared_ptr<Attachment> readRegionAttachment(const std::string& name, const json& j, const std::string& w) {
+    anim_detail::onlyKeys(j, {"type", "region", "x", "y", "rotation", "width", "height", "scaleX", "scaleY", "color"}, w);
+    auto a = std::make_shared<RegionAttachment>(name);
+    a->region = regionOf(name, j, w, &a->regionName);
+    a->x = anim_detail::numberOr(j, "x", 0, w) * scale;
+    a->y = anim_detail::numberOr(j, "y", 0, w) * scale;
+    a->rotation = anim_detail::numberOr(j, "rotation", 0, w);
+    a->width = anim_detail::numberOr(j, "width", a->region->width, w) * scale;
+    a->height = anim_detail::numberOr(j, "height", a->region->height, w) * scale;
+    a->scaleX = anim_detail::numberOr(j, "scaleX", 1, w);
+    a->scaleY = anim_detail::numberOr(j, "scaleY", 1, w);
+    if (j.contains("color")) a->color = readColor(j.at("color"), child(w, "color"));
+    a->updateUVs();
+    return a;
+  }
+
+  // An array of numbers read as (x, y) pairs.
+  std::vector<Vector2> readPairs(const json& j, const char* key, const std::string& where, float factor) {
+    auto it = j.find(key);
+    const std::string w = child(where, key);
+    if (it == j.end()) fail(w, "missing");
+    anim_detail::expectArray(*it, w);
+    if (it->size() % 2 != 0) fail(w, "expected x, y pairs: an even count of numbers, got " + std::to_string(it->size()));
+    std::vector<Vector2> out;
+    out.reserve(it->size() / 2);
+    for (size_t i = 0; i + 1 < it->size(); i += 2) {
+      out.emplace_back(anim_detail::asNumber((*it)[i], child(w, i)) * factor,
+                       anim_detail::asNumber((*it)[i + 1], child(w, i + 1)) * factor);
+    }
+    return out;
+  }
+
+  std::shared_ptr<Attachment> readMeshAttachment(const std::string& name, const json& j, const std::string& w) {
+    anim_detail::onlyKeys(j, {"type", "region", "vertices", "uvs", "triangles", "hull", "width", "height", "color"}, w);
+    auto a = std::make_shared<MeshAttachment>(name);
+    a->region = regionOf(name, j, w, &a->regionName);
+    a->vertices = readPairs(j, "vertices", w, scale);
+    const size_t count = a->vertices.size();
+    if (count < 3) fail(child(w, "vertices"), "a mesh needs at least 3 vertices, got " + std::to_string(count));
+    a->regionUVs = readPairs(j, "uvs", w, 1);
+    if (a->regionUVs.size() != count) {
+      fail(child(w, "uvs"), "expected one u, v pair per vertex: " + std::to_string(count * 2) + " numbers, got " +
+                                std::to_string(a->regionUVs.size() * 2));
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const Vector2& uv = a->regionUVs[i];
+      if (!(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1)) {
+        fail(child(child(w, "uvs"), i * 2), "texture coordinates lie across the region, from 0 to 1");
+      }
+    }
+    auto it = j.find("triangles");
+    const std::string wt = child(w, "triangles");
+    if (it == j.end()) fail(wt, "missing");
+    anim_detail::expectArray(*it, wt);
+    if (it->empty() || it->size() % 3 != 0) {
+      fail(wt, "expected vertex index triples (at least one), got " + std::to_string(it->size()) + " indices");
+    }
+    a->triangles.reserve(it->size());
+    for (size_t i = 0; i < it->size(); ++i) {
+      const json& index = (*it)[i];
+      if (!index.is_number_integer()) fail(child(wt, i), "expected a vertex index");
+      // Unsigned first: a huge positive index must not wrap to a small one.
+      const bool inRange = index.is_number_unsigned() ? index.get<uint64_t>() < count
+                                                      : index.get<int64_t>() >= 0 && index.get<int64_t>() < static_cast<int64_t>(count);
+      if (!inRange) {
+        fail(child(wt, i), "vertex index " + index.dump() + " is out of range (0 to " + std::to_string(count - 1) + ")");
+      }
+      a->triangles.push_back(static_cast<int>(index.get<int64_t>()));
+    }
+    a->hullLength = anim_detail::intOr(j, "hull", static_cast<int>(count), w);
+    if (a->hullLength < 3 || static_cast<size_t>(a->hullLength) > count) {
+      fail(child(w, "hull"), "the outline counts 3 to " + std::to_string(count) + " vertices, got " +
+                                 std::to_string(a->hullLength));
+    }
+    a->width = anim_detail::numberOr(j, "width", a->region->width, w) * scale;
+    a->height = anim_detail::numberOr(j, "height", a->region->height, w) * scale;
+    if (j.contains("color")) a->color = readColor(j.at("color"), child(w, "color"));
+    a->updateUVs();
+    return a;
   }
 
   void readAnimation(const std::string& name, const json& j, const std::string& where,
@@ -523,17 +684,41 @@ Slot* Skeleton::FindSlot(std::string_view name) const {
 
 int Skeleton::FindSlotIndex(std::string_view name) const { return data_->FindSlotIndex(name); }
 
-std::shared_ptr<RegionAttachment> Skeleton::findAttachment(int slotIndex, std::string_view name) const {
+const std::shared_ptr<Attachment>& Skeleton::instanceOf(const std::shared_ptr<Attachment>& shared) const {
+  auto it = own_.find(shared.get());
+  return it == own_.end() ? shared : it->second.copy;
+}
+
+std::shared_ptr<Attachment> Skeleton::findAttachment(int slotIndex, std::string_view name) const {
   for (Skin* skin : {skin_, data_->defaultSkin()}) {
     if (!skin) continue;
     auto it = skin->attachments().find(std::pair<int, std::string>(slotIndex, std::string(name)));
-    if (it != skin->attachments().end()) return it->second;
+    if (it != skin->attachments().end()) return instanceOf(it->second);
   }
   return nullptr;
 }
 
-RegionAttachment* Skeleton::GetAttachment(int slotIndex, std::string_view name) const {
+Attachment* Skeleton::GetAttachment(int slotIndex, std::string_view name) const {
   return findAttachment(slotIndex, name).get();
+}
+
+bool Skeleton::ownsAttachment(const Attachment* attachment) const {
+  for (const auto& [shared, own] : own_) {
+    if (own.copy.get() == attachment) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<Attachment> Skeleton::ownAttachment(const std::shared_ptr<Attachment>& attachment) {
+  if (!attachment || ownsAttachment(attachment.get())) return attachment;
+  if (auto it = own_.find(attachment.get()); it != own_.end()) return it->second.copy;
+  std::shared_ptr<Attachment> copy = attachment->copy();
+  own_[attachment.get()] = Own{attachment, copy};
+  // Slots showing the shared one show the copy from now on.
+  for (auto& slot : slots_) {
+    if (slot->attachment() == attachment.get()) slot->setAttachment(copy);
+  }
+  return copy;
 }
 
 void Skeleton::SetSkin(Skin* skin) {
@@ -546,7 +731,7 @@ void Skeleton::SetSkin(Skin* skin) {
                                      : slot.data().attachment;
       if (name.empty()) continue;
       auto it = skin->attachments().find(std::pair<int, std::string>(index, name));
-      if (it != skin->attachments().end()) slot.setAttachment(it->second);
+      if (it != skin->attachments().end()) slot.setAttachment(instanceOf(it->second));
     }
   }
   skin_ = skin;

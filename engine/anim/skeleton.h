@@ -6,14 +6,21 @@
 //
 //   {"name": "hero", "scale": 0.01,
 //    "texture": "textures/hero.png",              page image (content path)
-//    "regions": {"body": {"x": 0, "y": 0, "width": 64, "height": 128}},   pixels, y from the top
+//    "regions": {"body": {"x": 0, "y": 0, "width": 64, "height": 128},   pixels, y from the top
+//                "cape": {"x": 64, "y": 0, "width": 32, "height": 48, "rotate": true}},
 //    "bones": [{"name": "root"},
 //              {"name": "body", "parent": "root", "x": 0, "y": 10, "rotation": 0, "scaleX": 1, "scaleY": 1}],
-//    "slots": [{"name": "body", "bone": "body", "attachment": "body", "color": [1, 1, 1, 1]}],
+//    "slots": [{"name": "body", "bone": "body", "attachment": "body", "color": [1, 1, 1, 1]},
+//              {"name": "cape", "bone": "body", "attachment": "cape"}],
 //    "skins": {"default": {"body": {"body": {"region": "body", "x": 0, "y": 64, "rotation": 0,
 //                                            "width": 64, "height": 128, "scaleX": 1, "scaleY": 1,
-//                                            "color": [1, 1, 1, 1]}}},
-//              "red": {...}},                   skin -> slot -> attachment name -> region attachment
+//                                            "color": [1, 1, 1, 1]}},
+//                          "cape": {"cape": {"type": "mesh", "region": "cape",
+//                                            "vertices": [-16, 0, 16, 0, 16, 48, -16, 48],
+//                                            "uvs": [0, 1, 1, 1, 1, 0, 0, 0],
+//                                            "triangles": [0, 1, 2, 0, 2, 3], "hull": 4,
+//                                            "width": 32, "height": 48, "color": [1, 1, 1, 1]}}},
+//              "red": {...}},                   skin -> slot -> attachment name -> attachment
 //    "events": {"hit": {"int": 0, "float": 0, "string": ""}},   defaults of named events
 //    "animations": {"idle": {"duration": 1,     default: the last key or event time
 //        "bones": {"body": {"rotate": [[0, 0], [0.5, 10]], "translate": [[0, 0, 0], [1, 5, 0]],
@@ -21,12 +28,20 @@
 //        "slots": {"body": {"color": [[0, 1, 1, 1, 1], [1, 1, 0, 0, 1]], "attachment": [[0.5, "body2"], [0.8, null]]}},
 //        "events": [{"time": 0.3, "name": "hit", "string": "x"}]}}}
 //
-// Bones come parents first. Rotation is in degrees, counter-clockwise; a bone's world transform
-// is its parent's applied to its local translation, rotation and scale. An attachment's region
-// must exist and defaults to the attachment's name; the attachment's width and height default to
-// the region's. Timelines interpolate linearly and hold their first and last keys outside them;
-// rotate and translate add to the setup pose and scale multiplies it; colours are absolute;
-// attachment keys switch at their times (null clears the slot).
+// Every region lies on the file's one page. A region's width and height are the image's; with
+// "rotate" it is stored on the page a quarter turn clockwise, covering height x width pixels
+// from (x, y). Bones come parents first. Rotation is in degrees, counter-clockwise; a bone's
+// world transform is its parent's applied to its local translation, rotation and scale.
+// An attachment's region must exist and defaults to the attachment's name. Attachments are
+// regions unless "type" is "mesh":
+// - region: a quad of width x height (default the region's) placed by x, y, rotation and scale;
+// - mesh (unweighted): "vertices" are x, y pairs in the slot bone's space, "uvs" one u, v pair
+//   per vertex across the region (0..1, from its top left corner), "triangles" index triples into
+//   the vertices (at least one); the optional "hull" counts the outline's vertices, which come
+//   first (3 to all, default all); "width" and "height" (the image's size) default to the region's.
+// Timelines interpolate linearly and hold their first and last keys outside them; rotate and
+// translate add to the setup pose and scale multiplies it; colours are absolute; attachment keys
+// switch at their times (null clears the slot), to region and mesh attachments alike.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -38,10 +53,12 @@
 #include "engine/core/object.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
-class Texture2D;
+class Bone;
+class Material;
 class Skeleton;
 
 struct BoneData {
@@ -57,31 +74,94 @@ struct SlotData {
   Color color = Color::white();
 };
 
-// A textured quad on a bone: its region's window of the page, placed in the bone's space.
-class RegionAttachment : public Object {
+// A page of an atlas: the texture its regions are cut from, and the material that draws the
+// attachments on it.
+class AtlasPage : public Object {
  public:
-  explicit RegionAttachment(std::string name) : Object(std::move(name)) {}
-  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
-  Color color = Color::white();
+  explicit AtlasPage(std::string name) : Object(std::move(name)) {}
+  std::shared_ptr<Texture> texture;
+  int width = 0, height = 0;
+  TextureWrapMode uWrap = TextureWrapMode::Clamp, vWrap = TextureWrapMode::Clamp;
+  // What the skeleton renderer draws this page's attachments with; none: they are not drawn.
+  std::shared_ptr<Material> material;
+};
+
+// A window of a page: (u, v) are the texture coordinates of its top left corner, (u2, v2) of its
+// bottom right (v up, as textures are stored bottom row first: v > v2). width x height is the
+// image's size in pixels; a rotated image lies in the window a quarter turn clockwise (the window
+// is height x width pixels). The original size is the image's before packing.
+class AtlasRegion : public Object {
+ public:
+  explicit AtlasRegion(std::string name) : Object(std::move(name)) {}
+  std::shared_ptr<AtlasPage> page;
+  float x = 0, y = 0;  // pixels on the page, y from the top
+  float u = 0, v = 1, u2 = 1, v2 = 0;
+  float width = 0, height = 0, originalWidth = 0, originalHeight = 0;
+  bool rotate = false;
+  // The page coordinates of a point (s across, t down; 0..1) of the image.
+  Vector2 pageUV(float s, float t) const;
+};
+
+// What a slot shows: drawn from its region. The skins of a skeleton's data hold them, shared by
+// every skeleton made from that data (see Skeleton::ownAttachment).
+class Attachment : public Object {
+ public:
+  explicit Attachment(std::string name) : Object(std::move(name)) {}
+  // The region it was cut from in the file (the region object may be replaced since).
   std::string regionName;
-  // Texture coordinates of the region's corners (v up, as textures are stored bottom row first).
-  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  std::shared_ptr<AtlasRegion> region;
+  Color color = Color::white();
+  // A copy of the same kind with the same values (arrays copied, the region shared).
+  virtual std::shared_ptr<Attachment> copy() const = 0;
+  // Recomputes the texture coordinates from the region.
+  virtual void updateUVs() = 0;
+};
+
+// A textured quad on a bone: its region's window of the page, placed in the bone's space.
+class RegionAttachment : public Attachment {
+ public:
+  explicit RegionAttachment(std::string name) : Attachment(std::move(name)) {}
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+  // Texture coordinates of the corners, in the order of localCorners.
+  Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   // The four corners in the bone's space: bottom left, bottom right, top right, top left.
   void localCorners(Vector2 out[4]) const;
+  std::shared_ptr<Attachment> copy() const override;
+  void updateUVs() override;
+};
+
+// A textured triangle mesh on a bone (unweighted: its vertices are in the bone's space).
+class MeshAttachment : public Attachment {
+ public:
+  explicit MeshAttachment(std::string name) : Attachment(std::move(name)) {}
+  std::vector<Vector2> vertices;
+  // Per vertex, its place across the region: 0..1 from the image's top left corner.
+  std::vector<Vector2> regionUVs;
+  // Per vertex, the page texture coordinates (by updateUVs).
+  std::vector<Vector2> uvs;
+  std::vector<int> triangles;
+  int hullLength = 0;  // the outline: the first hullLength vertices
+  float width = 0, height = 0;
+  int vertexCount() const { return static_cast<int>(vertices.size()); }
+  // The vertices placed by the bone's world transform.
+  void computeWorldVertices(const Bone& bone, std::vector<Vector2>& out) const;
+  std::shared_ptr<Attachment> copy() const override;
+  // Maps regionUVs into the region's window of its page (turned when the region is rotated).
+  void updateUVs() override;
 };
 
 class Skin : public Object {
  public:
   explicit Skin(std::string name) : Object(std::move(name)) {}
   // Null when this skin has nothing of that name for the slot.
-  RegionAttachment* GetAttachment(int slotIndex, std::string_view name) const;
-  void SetAttachment(int slotIndex, std::string name, std::shared_ptr<RegionAttachment> attachment);
-  const std::map<std::pair<int, std::string>, std::shared_ptr<RegionAttachment>, std::less<>>& attachments() const {
+  Attachment* GetAttachment(int slotIndex, std::string_view name) const;
+  void SetAttachment(int slotIndex, std::string name, std::shared_ptr<Attachment> attachment);
+  const std::map<std::pair<int, std::string>, std::shared_ptr<Attachment>, std::less<>>& attachments() const {
     return attachments_;
   }
 
  private:
-  std::map<std::pair<int, std::string>, std::shared_ptr<RegionAttachment>, std::less<>> attachments_;
+  std::map<std::pair<int, std::string>, std::shared_ptr<Attachment>, std::less<>> attachments_;
 };
 
 struct SkeletonEvent {
@@ -136,6 +216,10 @@ class SkeletonData : public Object {
   const std::vector<std::shared_ptr<SkeletonClip>>& animations() const { return animations_; }
   Skin* defaultSkin() const { return FindSkin("default"); }
   const std::shared_ptr<Texture2D>& texture() const { return texture_; }
+  // The file's one page (its texture and the "Sprites/Default" material showing it) and its regions.
+  const std::vector<std::shared_ptr<AtlasPage>>& pages() const { return pages_; }
+  const std::map<std::string, std::shared_ptr<AtlasRegion>, std::less<>>& regions() const { return regions_; }
+  AtlasRegion* FindRegion(std::string_view name) const;
 
   int FindBoneIndex(std::string_view name) const;
   int FindSlotIndex(std::string_view name) const;
@@ -155,6 +239,8 @@ class SkeletonData : public Object {
   std::vector<std::shared_ptr<Skin>> skins_;
   std::vector<std::shared_ptr<SkeletonClip>> animations_;
   std::shared_ptr<Texture2D> texture_;
+  std::vector<std::shared_ptr<AtlasPage>> pages_;
+  std::map<std::string, std::shared_ptr<AtlasRegion>, std::less<>> regions_;
 };
 
 class Bone : public Object {
@@ -182,14 +268,15 @@ class Slot : public Object {
   Slot(const SlotData& data, Bone* bone) : Object(data.name), data_(&data), bone_(bone) { color = data.color; }
   const SlotData& data() const { return *data_; }
   Bone* bone() const { return bone_; }
-  RegionAttachment* attachment() const { return attachment_.get(); }
-  void setAttachment(std::shared_ptr<RegionAttachment> a) { attachment_ = std::move(a); }
+  Attachment* attachment() const { return attachment_.get(); }
+  const std::shared_ptr<Attachment>& sharedAttachment() const { return attachment_; }
+  void setAttachment(std::shared_ptr<Attachment> a) { attachment_ = std::move(a); }
   Color color = Color::white();
 
  private:
   const SlotData* data_;
   Bone* bone_;
-  std::shared_ptr<RegionAttachment> attachment_;
+  std::shared_ptr<Attachment> attachment_;
 };
 
 class Skeleton : public Object {
@@ -211,9 +298,15 @@ class Skeleton : public Object {
   void SetSkin(Skin* skin);
   // False (nothing changes) when the data has no skin of that name.
   bool SetSkin(std::string_view name);
-  // The skin's attachment, else the default skin's.
-  RegionAttachment* GetAttachment(int slotIndex, std::string_view name) const;
-  std::shared_ptr<RegionAttachment> findAttachment(int slotIndex, std::string_view name) const;
+  // The skin's attachment, else the default skin's (this skeleton's own copy when it has one).
+  Attachment* GetAttachment(int slotIndex, std::string_view name) const;
+  std::shared_ptr<Attachment> findAttachment(int slotIndex, std::string_view name) const;
+  // This skeleton's own copy of an attachment of its data, to change without changing the other
+  // skeletons made from that data. From then on every lookup here that would give the shared one
+  // (skin changes, attachment keys, setup pose) gives the copy. An attachment that is already
+  // this skeleton's own comes back as it is; null gives null.
+  std::shared_ptr<Attachment> ownAttachment(const std::shared_ptr<Attachment>& attachment);
+  bool ownsAttachment(const Attachment* attachment) const;
   // Empty name: clears the slot. False (with an error logged) when the slot or attachment is unknown.
   bool SetAttachment(std::string_view slotName, std::string_view attachmentName);
 
@@ -230,6 +323,13 @@ class Skeleton : public Object {
   std::vector<std::unique_ptr<Bone>> bones_;
   std::vector<std::unique_ptr<Slot>> slots_;
   Skin* skin_ = nullptr;
+  // Shared attachment -> this skeleton's copy. The key's owner is kept so that its address is
+  // never reused while mapped.
+  struct Own {
+    std::shared_ptr<Attachment> shared, copy;
+  };
+  std::map<const Attachment*, Own> own_;
+  const std::shared_ptr<Attachment>& instanceOf(const std::shared_ptr<Attachment>& shared) const;
 };
 
 class TrackEntry : public Object {

@@ -1,13 +1,15 @@
 #pragma once
 // engine.SkeletonAnimation: a skeleton from a `.skeleton` asset, posed by its animation state and
-// built as textured quads. While enabled and not paused it advances by the game time × its
+// built as one textured mesh. While enabled and not paused it advances by the game time × its
 // timeScale each frame; Update(dt) advances it by hand whatever the pause flag says (a
 // controller that steps the skeleton itself sets `pause`). After the frame's updates (or on
-// LateUpdate()) it builds the mesh: one quad per slot with a region attachment, in slot order,
-// corners in the object's local space (skeleton units), UVs of the attachment's region and the
-// colour skeleton × slot × attachment. The mesh goes to the object's MeshFilter, and its
-// MeshRenderer (both added when missing) draws it with a "Sprites/Default" material showing the
-// skeleton's texture.
+// LateUpdate()) it builds the mesh: in slot order, a quad per region attachment and the
+// triangles of each mesh attachment, vertices in the object's local space (skeleton units), UVs
+// of the attachment's region and the colour skeleton × slot × attachment. Attachments are drawn
+// with their page's material: consecutive ones with the same material make one sub-mesh, and
+// the renderer gets one material a sub-mesh, in draw order. The mesh goes to the object's
+// MeshFilter, and its MeshRenderer (both added when missing) draws it. Where the renderer made
+// its own copy of a page material (or was given another), that one stays in the page's place.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,15 +25,22 @@ class Material;
 class Mesh;
 
 struct SkeletonMesh {
+  // A run of triangles drawn with one material.
+  struct Batch {
+    std::shared_ptr<Material> material;
+    int start = 0, count = 0;  // in `triangles`
+  };
   std::vector<Vector3> vertices;
   std::vector<Vector2> uv;
   std::vector<Color> colors;
   std::vector<int> triangles;
+  std::vector<Batch> batches;
   void clear() {
     vertices.clear();
     uv.clear();
     colors.clear();
     triangles.clear();
+    batches.clear();
   }
 };
 
@@ -62,7 +71,8 @@ class SkeletonAnimation : public Behaviour {
   bool Initialize(bool overwrite = false);
   Skeleton* skeleton() const { return skeleton_.get(); }
   SkeletonAnimationState* state() const { return state_.get(); }
-  std::shared_ptr<Material> material() const { return material_; }
+  // The material of the data's page (what its attachments are drawn with unless replaced).
+  std::shared_ptr<Material> material() const;
 
   // Advances the state by deltaTime × timeScale, poses the skeleton and delivers its events.
   void Update(float deltaTime);
@@ -79,8 +89,11 @@ class SkeletonAnimation : public Behaviour {
  private:
   std::shared_ptr<SkeletonData> data_;
   std::unique_ptr<Skeleton> skeleton_;
+  void applyMaterials();
+
   std::unique_ptr<SkeletonAnimationState> state_;
-  std::shared_ptr<Material> material_;
+  // The page materials last given to the renderer, in its order.
+  std::vector<std::shared_ptr<Material>> assigned_;
   std::string initialSkin_ = "default";
   std::string startAnimation_;
   bool loop_ = true;

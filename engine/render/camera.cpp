@@ -201,6 +201,7 @@ struct Item {
   const Mesh* mesh;
   Matrix4x4 model;
   Material* material;
+  int subMesh;
   int queue;
   float distance;
   size_t order;
@@ -241,9 +242,11 @@ void Camera::draw(const std::shared_ptr<RenderTexture>& target, bool useViewport
       Matrix4x4 model = object.transform()->localToWorldMatrix();
       Vector3 p = model.GetPosition();
       float distance = -(view * Vector4(p.x, p.y, p.z, 1)).z;
-      for (const auto& m : r->sharedMaterials()) {
+      const auto& materials = r->sharedMaterials();
+      for (size_t i = 0; i < materials.size(); ++i) {
+        const auto& m = materials[i];
         if (!m || !m->alive()) continue;
-        items.push_back({r, mesh, model, m.get(), m->renderQueue(), distance, items.size()});
+        items.push_back({r, mesh, model, m.get(), static_cast<int>(i), m->renderQueue(), distance, items.size()});
       }
     }
     return true;
@@ -267,6 +270,7 @@ void Camera::draw(const std::shared_ptr<RenderTexture>& target, bool useViewport
     }
     Graphics::DrawArgs a;
     a.mesh = it.mesh;
+    a.subMesh = it.subMesh;
     a.model = it.model;
     a.viewProjection = viewProjection;
     a.material = it.material;

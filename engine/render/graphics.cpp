@@ -203,8 +203,12 @@ bool draw(const DrawArgs& a) {
   }
   GLuint program = shader->program();
   if (!program) return false;
-  int indexCount = a.mesh->bind();
-  if (indexCount == 0) return false;
+  if (a.mesh->bind() == 0) return false;
+  const Mesh::SubMesh range = a.mesh->subMesh(a.subMesh);
+  if (range.count == 0) {
+    glBindVertexArray(0);
+    return false;
+  }
   glUseProgram(program);
   applyState(*shader->pass(), a.noDepth);
   const ProgramInfo& info = programInfos()[program];
@@ -284,7 +288,8 @@ bool draw(const DrawArgs& a) {
       }
     }
   }
-  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<uintptr_t>(range.start) * sizeof(uint32_t)));
   glBindVertexArray(0);
   return true;
 }

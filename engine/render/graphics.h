@@ -37,6 +37,8 @@ void BlitMultiTap(const std::shared_ptr<Texture>& source, const std::shared_ptr<
 // One draw into the bound target.
 struct DrawArgs {
   const Mesh* mesh = nullptr;
+  // The sub-mesh drawn (clamped to the mesh's last).
+  int subMesh = 0;
   Matrix4x4 model;
   Matrix4x4 viewProjection;
   const Material* material = nullptr;

@@ -47,7 +47,35 @@ void Mesh::setTriangles(std::vector<int> t) {
     return;
   }
   triangles_ = std::move(t);
+  subMeshes_.clear();
   ++version_;
+}
+
+bool Mesh::setSubMeshes(const std::vector<int>& counts) {
+  std::vector<SubMesh> ranges;
+  size_t start = 0;
+  for (int c : counts) {
+    if (c < 0 || c % 3 != 0) {
+      Log::error("Mesh.subMeshes: a sub-mesh of '" + name() + "' has " + std::to_string(c) + " indices, not whole triangles");
+      return false;
+    }
+    ranges.push_back({static_cast<int>(start), c});
+    start += static_cast<size_t>(c);
+  }
+  if (counts.empty() || start != triangles_.size()) {
+    Log::error("Mesh.subMeshes: the sub-meshes of '" + name() + "' cover " + std::to_string(start) + " of its " +
+               std::to_string(triangles_.size()) + " indices");
+    return false;
+  }
+  if (ranges.size() == 1) ranges.clear();
+  subMeshes_ = std::move(ranges);
+  return true;
+}
+
+Mesh::SubMesh Mesh::subMesh(int index) const {
+  if (subMeshes_.empty()) return {0, static_cast<int>(triangles_.size())};
+  const size_t i = index < 0 ? 0 : std::min(static_cast<size_t>(index), subMeshes_.size() - 1);
+  return subMeshes_[i];
 }
 
 void Mesh::Clear() {
@@ -55,6 +83,7 @@ void Mesh::Clear() {
   uv_.clear();
   colors_.clear();
   triangles_.clear();
+  subMeshes_.clear();
   ++version_;
 }
 

@@ -25,7 +25,18 @@ class Mesh : public Object {
   void setColors(std::vector<Color> c);
   const std::vector<int>& triangles() const { return triangles_; }
   // Indices outside the vertices are refused with an error (the mesh keeps its triangles).
+  // The mesh becomes one sub-mesh of all of them.
   void setTriangles(std::vector<int> t);
+  // Sub-meshes: consecutive ranges of the triangle list, one a material (a renderer's material i
+  // draws sub-mesh i; materials past the last draw the last). `counts` are their index counts
+  // (each a multiple of 3, together the whole list); refused with an error otherwise.
+  struct SubMesh {
+    int start = 0, count = 0;
+  };
+  bool setSubMeshes(const std::vector<int>& counts);
+  int subMeshCount() const { return subMeshes_.empty() ? 1 : static_cast<int>(subMeshes_.size()); }
+  // Sub-mesh `index` clamped to the last (the whole list when there is one).
+  SubMesh subMesh(int index) const;
   void Clear();
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
   // Axis-aligned bounds of the vertices: centre and size.
@@ -44,6 +55,7 @@ class Mesh : public Object {
   std::vector<Vector2> uv_;
   std::vector<Color> colors_;
   std::vector<int> triangles_;
+  std::vector<SubMesh> subMeshes_;  // empty: one of the whole list
   uint64_t version_ = 1;
   mutable uint64_t uploaded_ = 0;
   mutable unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

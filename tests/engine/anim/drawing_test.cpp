@@ -8,6 +8,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/graphics.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "tests/engine/anim/anim_fixture.h"
 
@@ -71,6 +75,101 @@ TEST_F(AnimDrawingTest, ASkeletonDrawsItsRegionsWhereItsBonesPutThem) {
   t = frame();
   EXPECT_TRUE(near(*t, 32, 34, Color32(40, 40, 200, 255)));
   EXPECT_TRUE(near(*t, 36, 19, Color32(200, 40, 40, 255)));
+}
+
+TEST_F(AnimDrawingTest, AMeshAttachmentDrawsItsTrianglesWithItsRegion) {
+  SceneObject* o = world.createObject("Banner");
+  o->transform()->setPosition({0, -1, 0});
+  o->transform()->setLocalScale({0.2f, 0.2f, 0.2f});  // 2 pixels a skeleton unit
+  auto* spine = o->addComponent<SkeletonAnimation>();
+  spine->setSkeletonDataAsset(content::Resources::Load<SkeletonData>("anim/mesh.skeleton"));
+  ASSERT_TRUE(spine->Initialize());
+  spine->setPause(true);
+  Skeleton* sk = spine->skeleton();
+  sk->SetAttachment("body", "");
+  sk->SetAttachment("head", "");
+  ASSERT_TRUE(sk->SetAttachment("cape", "flag"));
+  sk->FindSlot("cape")->color = Color::white();
+  // The triangle (5, 0), (5, 10), (-5, 0) on the turned arm, from the rotated yellow region:
+  // pixels (42, 14), (42, 34), (22, 14).
+  auto t = frame();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(near(*t, 38, 18, Color32(220, 220, 40, 255)));
+  EXPECT_TRUE(near(*t, 40, 30, Color32(220, 220, 40, 255)));
+  EXPECT_TRUE(near(*t, 26, 30, Color32(0, 0, 0, 255)));  // across the long edge: outside
+  EXPECT_TRUE(near(*t, 45, 18, Color32(0, 0, 0, 255)));
+}
+
+TEST_F(AnimDrawingTest, AnAttachmentOnAnotherPageDrawsWithThatPagesMaterialInSlotOrder) {
+  SceneObject* o = world.createObject("Banner");
+  o->transform()->setPosition({0, -1.5f, 0});
+  o->transform()->setLocalScale({0.15f, 0.15f, 0.15f});
+  auto* spine = o->addComponent<SkeletonAnimation>();
+  auto data = content::Resources::Load<SkeletonData>("anim/mesh.skeleton");
+  spine->setSkeletonDataAsset(data);
+  ASSERT_TRUE(spine->Initialize());
+  spine->setPause(true);
+  Skeleton* sk = spine->skeleton();
+  Slot* cape = sk->FindSlot("cape");
+  cape->color = Color::white();
+  auto* renderer = o->getComponent<MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  // The renderer's own copy of the page material, dimmed: it stays in the page's place.
+  std::shared_ptr<Material> own = renderer->material();
+  ASSERT_NE(own, data->pages()[0]->material);
+  own->setColor(Color(0.5f, 0.5f, 0.5f, 1));
+
+  // The cape on a page of its own: a blue texture and its material.
+  auto blue = std::make_shared<Texture2D>(4, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) blue->SetPixel(x, y, Color(0, 0, 1, 1));
+  }
+  blue->Apply();
+  auto page = std::make_shared<AtlasPage>("blue");
+  page->texture = blue;
+  page->width = page->height = 4;
+  page->material = std::make_shared<Material>(Shader::Find("Sprites/Default"));
+  page->material->setMainTexture(blue);
+  auto region = std::make_shared<AtlasRegion>("blue");
+  region->page = page;
+  auto mesh = std::dynamic_pointer_cast<MeshAttachment>(sk->ownAttachment(cape->sharedAttachment()));
+  ASSERT_NE(mesh, nullptr);
+  mesh->region = region;
+  mesh->updateUVs();
+
+  // Body, cape and head in slot order: three runs, the page's material (here the renderer's
+  // copy) for the first and the last, the blue one between.
+  auto t = frame();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(spine->mesh().batches.size(), 3u);
+  EXPECT_EQ(spine->drawMesh()->subMeshCount(), 3);
+  ASSERT_EQ(renderer->sharedMaterials().size(), 3u);
+  EXPECT_EQ(renderer->sharedMaterials()[0], own);
+  EXPECT_EQ(renderer->sharedMaterials()[1], page->material);
+  EXPECT_EQ(renderer->sharedMaterials()[2], own);
+  // Skeleton (sx, sy) lies at pixel (32 + 1.5 sx, 9 + 1.5 sy): the cape x 32..39, y 9..24 over
+  // the body x 20..44, y 9..33; the head above, y 33..45.
+  EXPECT_TRUE(near(*t, 36, 16, Color32(0, 0, 255, 255)));   // the cape, drawn after the body
+  EXPECT_TRUE(near(*t, 24, 16, Color32(100, 20, 20, 255)));  // the body, with the dimmed copy
+  EXPECT_TRUE(near(*t, 32, 40, Color32(20, 100, 20, 255)));  // the head, with it again
+  EXPECT_TRUE(near(*t, 50, 16, Color32(0, 0, 0, 255)));
+
+  // A replaced page material shows at the next frame.
+  page->material = std::make_shared<Material>(Shader::Find("Sprites/Default"));
+  page->material->setMainTexture(blue);
+  page->material->setColor(Color(0, 0, 0.5f, 1));
+  t = frame();
+  EXPECT_EQ(renderer->sharedMaterials()[1], page->material);
+  EXPECT_TRUE(near(*t, 36, 16, Color32(0, 0, 128, 255)));
+
+  // Back on the file's page: one run again, still the renderer's copy.
+  mesh->region = data->regions().at("body");
+  mesh->updateUVs();
+  t = frame();
+  ASSERT_EQ(renderer->sharedMaterials().size(), 1u);
+  EXPECT_EQ(renderer->sharedMaterials()[0], own);
+  EXPECT_EQ(spine->drawMesh()->subMeshCount(), 1);
+  EXPECT_TRUE(near(*t, 36, 16, Color32(100, 10, 20, 255)));  // the cape's own tint halves green
 }
 
 TEST_F(AnimDrawingTest, ParticlesDrawAsBillboardsAtTheirPositions) {

@@ -223,7 +223,9 @@ TEST_F(SkeletonTest, SkinsAndSlotAttachmentChanges) {
   spine->LateUpdate();
   EXPECT_EQ(spine->mesh().vertices.size(), 12u);
   EXPECT_NEAR(spine->mesh().uv[4].x, 0.75f, 1e-5f);  // still the red head
-  EXPECT_EQ(data->defaultSkin()->GetAttachment(2, "club")->scaleX, 2.0f);
+  auto* club = dynamic_cast<RegionAttachment*>(data->defaultSkin()->GetAttachment(2, "club"));
+  ASSERT_NE(club, nullptr);
+  EXPECT_EQ(club->scaleX, 2.0f);
 }
 
 TEST_F(SkeletonTest, ContentFilesMakeASkeletonComponentThatPlaysItsStartingAnimation) {

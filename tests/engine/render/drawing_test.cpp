@@ -143,6 +143,58 @@ TEST_F(DrawingTest, PropertyBlockDrawsOverTheMaterialForItsRendererOnly) {
   EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(255, 0, 0, 255)));
 }
 
+TEST_F(DrawingTest, EachMaterialDrawsItsSubMeshAndOneSubMeshDrawsWithEvery) {
+  makeCamera(Color::black());
+  SceneObject* o = world.createObject("two");
+  auto mesh = std::make_shared<Mesh>();
+  // Two unit squares: left around (-1, 0), right around (1, 0).
+  mesh->setVertices({{-1.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {-1.5f, 0.5f, 0},
+                     {0.5f, -0.5f, 0}, {1.5f, -0.5f, 0}, {1.5f, 0.5f, 0}, {0.5f, 0.5f, 0}});
+  mesh->setTriangles({0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7});
+  o->addComponent<MeshFilter>()->setSharedMesh(mesh);
+  auto* r = o->addComponent<MeshRenderer>();
+  auto red = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+  red->SetColor("_Color", Color(1, 0, 0, 1));
+  auto green = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+  green->SetColor("_Color", Color(0, 1, 0, 1));
+  r->setSharedMaterials({red, green});
+  // One sub-mesh: both materials draw all of it, the later over the earlier.
+  world.step(1.0f / 60);
+  auto t = screenPixels();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(near(pixel(*t, 22, 24), Color32(0, 255, 0, 255)));
+  EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(0, 255, 0, 255)));
+
+  ASSERT_TRUE(mesh->setSubMeshes({6, 6}));
+  EXPECT_EQ(mesh->subMeshCount(), 2);
+  world.step(1.0f / 60);
+  t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 22, 24), Color32(255, 0, 0, 255)));
+  EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(0, 255, 0, 255)));
+  EXPECT_TRUE(near(pixel(*t, 32, 24), Color32(0, 0, 0, 255)));
+  // A third material draws the last sub-mesh again.
+  auto blue = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+  blue->SetColor("_Color", Color(0, 0, 1, 1));
+  r->setSharedMaterials({red, green, blue});
+  world.step(1.0f / 60);
+  t = screenPixels();
+  EXPECT_TRUE(near(pixel(*t, 22, 24), Color32(255, 0, 0, 255)));
+  EXPECT_TRUE(near(pixel(*t, 42, 24), Color32(0, 0, 255, 255)));
+
+  // Ranges that are not whole triangles, or do not cover the list, are refused; new triangles
+  // make one sub-mesh again.
+  LogCapture log;
+  EXPECT_FALSE(mesh->setSubMeshes({4, 8}));
+  EXPECT_FALSE(mesh->setSubMeshes({6}));
+  EXPECT_FALSE(mesh->setSubMeshes({6, 9}));
+  EXPECT_FALSE(mesh->setSubMeshes({}));
+  EXPECT_TRUE(log.contains("not whole triangles"));
+  EXPECT_TRUE(log.contains("cover 6 of its 12 indices"));
+  EXPECT_EQ(mesh->subMeshCount(), 2);
+  mesh->setTriangles({0, 1, 2, 0, 2, 3});
+  EXPECT_EQ(mesh->subMeshCount(), 1);
+}
+
 TEST_F(DrawingTest, OpaqueQueueUsesDepthWhateverTheDrawOrder) {
   makeCamera(Color::black());
   makeQuad("far", Color(1, 0, 0, 1), {0, 0, 1}, 2);
