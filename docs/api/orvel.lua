@@ -927,6 +927,16 @@ function CameraPullEvent:SetTime(time, deltaTime) end
 
 function CameraPullEvent:End() end
 
+---@class ChangeSpineSlot : engine.Behaviour
+ChangeSpineSlot = {}
+
+---@param skin string
+---@param slotname string
+---@param texture engine.Texture
+---@param needMirror boolean
+---@return engine.Material
+function ChangeSpineSlot:ChangeSlotWithSpriteName(skin, slotname, texture, needMirror) end
+
 ---@class CharacterAnimationChangeEvent : VOvuvevuz.VOvuvevuzActorAction
 ---@field editorRevertMode VOvuvevuz.RevertMode
 ---@field runtimeRevertMode VOvuvevuz.RevertMode
@@ -5513,6 +5523,38 @@ engine.Application = {}
 ---@param exitCode? integer default: 0
 function engine.Application.Quit(exitCode) end
 
+---@class engine.AtlasPage : engine.Object
+---@field texture engine.Texture
+---@field width integer
+---@field height integer
+---@field uWrap engine.TextureWrapMode
+---@field vWrap engine.TextureWrapMode
+---@field material engine.Material
+engine.AtlasPage = {}
+
+---@class engine.AtlasRegion : engine.Object
+---@field page engine.AtlasPage
+---@field x number
+---@field y number
+---@field u number
+---@field v number
+---@field u2 number
+---@field v2 number
+---@field width number
+---@field height number
+---@field originalWidth number
+---@field originalHeight number
+---@field rotate boolean
+engine.AtlasRegion = {}
+
+---@class engine.Attachment : engine.Object
+---@field region engine.AtlasRegion
+---@field color engine.Color
+---@field regionName string (read-only)
+engine.Attachment = {}
+
+function engine.Attachment:updateUVs() end
+
 ---@class engine.AudioClip : engine.Object
 ---@field length number (read-only)
 ---@field samples integer (read-only)
@@ -6313,6 +6355,14 @@ function engine.Mesh.New() end
 
 function engine.Mesh:Clear() end
 
+---@class engine.MeshAttachment : engine.Attachment
+---@field hullLength integer
+---@field width number
+---@field height number
+---@field vertexCount integer (read-only)
+---@field triangles List<integer> (read-only)
+engine.MeshAttachment = {}
+
 ---@class engine.MeshFilter : engine.Component
 ---@field sharedMesh engine.Mesh
 ---@field mesh engine.Mesh
@@ -6847,7 +6897,7 @@ function engine.RectTransformUtility.RectangleContainsScreenPoint(rect, screenPo
 ---@return engine.Vector2
 function engine.RectTransformUtility.WorldToScreenPoint(cam, worldPoint) end
 
----@class engine.RegionAttachment : engine.Object
+---@class engine.RegionAttachment : engine.Attachment
 ---@field x number
 ---@field y number
 ---@field rotation number
@@ -6855,8 +6905,6 @@ function engine.RectTransformUtility.WorldToScreenPoint(cam, worldPoint) end
 ---@field scaleY number
 ---@field width number
 ---@field height number
----@field color engine.Color
----@field regionName string (read-only)
 engine.RegionAttachment = {}
 
 ---@enum engine.RenderMode
@@ -7215,7 +7263,7 @@ function engine.Skeleton:SetSkin(skinName) end
 
 ---@param slotIndex integer
 ---@param attachmentName string
----@return engine.RegionAttachment
+---@return engine.Attachment
 function engine.Skeleton:GetAttachment(slotIndex, attachmentName) end
 
 ---@param slotName string
@@ -7291,6 +7339,7 @@ engine.SkeletonClip = {}
 ---@field animations List<engine.SkeletonClip> (read-only)
 ---@field defaultSkin engine.Skin (read-only)
 ---@field texture engine.Texture2D (read-only)
+---@field pages List<engine.AtlasPage> (read-only)
 engine.SkeletonData = {}
 
 ---@param skinName string
@@ -7325,7 +7374,7 @@ engine.Skin = {}
 
 ---@param slotIndex integer
 ---@param name string
----@return engine.RegionAttachment
+---@return engine.Attachment
 function engine.Skin:GetAttachment(slotIndex, name) end
 
 ---@class engine.SkinnedMeshRenderer : engine.Renderer
@@ -7337,7 +7386,7 @@ engine.SkinnedMeshRenderer = {}
 ---@class engine.Slot : engine.Object
 ---@field color engine.Color
 ---@field bone engine.Bone (read-only)
----@field attachment engine.RegionAttachment (read-only)
+---@field attachment engine.Attachment (read-only)
 engine.Slot = {}
 
 ---@class engine.SpriteRenderer : engine.Renderer
