@@ -128,8 +128,8 @@ TEST_F(CutsceneTest, OptimizedEventsSeeChangesMadeAfterOptimize) {
     globalTrack_->UpdateTrack(5, 4);
     std::vector<std::string> out = calls();
     onGlobalTrigger() = nullptr;
-    for (RecGlobalEvent* e : events) {
-      if (e->alive()) engine::Object::DestroyImmediate(e->sceneObject());
+    for (size_t i = 0; i < events.size(); ++i) {
+      if (i != 5) engine::Object::DestroyImmediate(events[i]->sceneObject());  // e5 is gone already
     }
     return out;
   };
