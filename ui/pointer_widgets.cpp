@@ -130,12 +130,19 @@ bool Hole::IsRaycastLocationValid(const Vector2& screenPoint, engine::Component*
 // ---- HoleImage ----
 
 std::shared_ptr<engine::Material> HoleImage::GetModifiedMaterial(const std::shared_ptr<engine::Material>& baseMaterial) {
-  if (depthDirty_) {
-    stencilDepth_ = maskable ? engine::Mask::StencilDepth(transform()) : 0;
-    depthDirty_ = false;
-  }
+  // The engine tells graphics nothing when parents or masks change, so the depth is taken at
+  // each draw (a short walk up the tree); the variant is made again only when it changes.
+  const int depth = maskable ? engine::Mask::StencilDepth(transform()) : 0;
+  if (depth != stencilDepth_) depthDirty_ = true;
+  stencilDepth_ = depth;
   engine::Mask* own = sceneObject()->getComponent<engine::Mask>();
-  if (stencilDepth_ <= 0 || (own && own->MaskEnabled()) || !baseMaterial) return baseMaterial;
+  if (stencilDepth_ <= 0 || (own && own->MaskEnabled()) || !baseMaterial) {
+    stencil_.reset();
+    stencilBase_.reset();
+    return baseMaterial;
+  }
+  if (stencil_ && !depthDirty_ && stencilBase_ == baseMaterial) return stencil_;
+  depthDirty_ = false;
   const int bits = (1 << stencilDepth_) - 1;
   auto m = std::make_shared<engine::Material>(*baseMaterial);
   m->setName(baseMaterial->name() + " (HoleImage stencil)");
@@ -147,6 +154,7 @@ std::shared_ptr<engine::Material> HoleImage::GetModifiedMaterial(const std::shar
   m->SetInt("_StencilWriteMask", 0);
   m->SetInt("_ColorMask", 15);
   stencil_ = std::move(m);  // the previous variant is released
+  stencilBase_ = baseMaterial;
   return stencil_;
 }
 

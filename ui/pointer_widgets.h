@@ -94,13 +94,15 @@ class HoleImage : public engine::Image, public engine::IMaterialModifier {
  public:
   // The material it draws with: a stencil variant of its base material inside a mask.
   std::shared_ptr<engine::Material> GetModifiedMaterial(const std::shared_ptr<engine::Material>& baseMaterial) override;
-  // Depth of the masks above, refreshed on the next GetModifiedMaterial.
+  // The next GetModifiedMaterial makes its variant again (after the base material changed).
   void SetMaterialDirty() { depthDirty_ = true; }
+  // Depth of the masks above, as of the last GetModifiedMaterial.
   int stencilDepth() const { return stencilDepth_; }
   bool maskable = true;
 
  private:
   std::shared_ptr<engine::Material> stencil_;
+  std::shared_ptr<engine::Material> stencilBase_;
   int stencilDepth_ = 0;
   bool depthDirty_ = true;
 };

@@ -14,6 +14,19 @@ uniform vec4 _Color;
 void main() { fragColor = texture(_MainTex, v_uv) * _Color * v_color; }
 )";
 
+// UI graphics: with "_UseUIAlphaClip" on (graphics that write the stencil) nearly transparent
+// fragments are dropped, so a mask takes the shape of its sprite's alpha.
+const char* const kUi = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _UseUIAlphaClip;
+void main() {
+  vec4 c = texture(_MainTex, v_uv) * _Color * v_color;
+  if (_UseUIAlphaClip > 0.5 && c.a < 0.001) discard;
+  fragColor = c;
+}
+)";
+
 const char* const kColor = R"(
 uniform vec4 _Color;
 void main() { fragColor = _Color * v_color; }
@@ -34,7 +47,11 @@ bool builtinShaderPass(std::string_view name, ShaderPass* pass) {
   ShaderPass p;
   if (name == "Standard") {
     p.fragment = kTextureTimesColor;
-  } else if (name == "UI/Default" || name == "Sprites/Default") {
+  } else if (name == "UI/Default") {
+    p.fragment = kUi;
+    p.blend = BlendMode::Alpha;
+    p.zWrite = false;
+  } else if (name == "Sprites/Default") {
     p.fragment = kTextureTimesColor;
     p.blend = BlendMode::Alpha;
     p.zWrite = false;

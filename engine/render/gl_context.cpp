@@ -58,10 +58,17 @@ bool GlContext::init(std::string* error) {
     *error = eglError("eglBindAPI(OpenGL ES)");
     return false;
   }
+  // A config with depth and stencil for whatever surface comes with it (UI masks draw into the
+  // stencil); any ES 3 config when the driver has none such.
+  const EGLint stencilAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+                                   EGL_NONE};
   const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
-  if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) config = nullptr;
+  if (!eglChooseConfig(display, stencilAttribs, &config, 1, &count) || count < 1) {
+    count = 0;
+    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) config = nullptr;
+  }
   const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
   if (context == EGL_NO_CONTEXT) {

@@ -16,7 +16,8 @@ enum class RenderTextureFormat { ARGB32 = 0, Depth = 1, Default = 7 };
 
 class RenderTexture : public Texture {
  public:
-  // depth: 0, 16, 24 (or 32) bits. Sizes outside 1..16384 are logged and clamped.
+  // depth: 0, 16, 24 (or 32) bits; 24 comes with an 8-bit stencil. Sizes outside 1..16384 are
+  // logged and clamped.
   RenderTexture(int width, int height, int depth = 0, RenderTextureFormat format = RenderTextureFormat::ARGB32);
   ~RenderTexture() override;
 

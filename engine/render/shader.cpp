@@ -71,7 +71,8 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& shaders() {
     add("UI/Default",
         {P::texture("_MainTex"), P::color("_Color", white), P::floating("_StencilComp", 8),
          P::floating("_Stencil", 0), P::floating("_StencilOp", 0), P::floating("_StencilWriteMask", 255),
-         P::floating("_StencilReadMask", 255), P::floating("_ColorMask", 15)},
+         P::floating("_StencilReadMask", 255), P::floating("_ColorMask", 15),
+         P::floating("_UseUIAlphaClip", 0)},
         RenderQueue::Transparent);
     add("Sprites/Default", {P::texture("_MainTex"), P::color("_Color", white)}, RenderQueue::Transparent);
     add("Unlit/Color", {P::color("_Color", white)}, RenderQueue::Geometry);

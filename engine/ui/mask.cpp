@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -17,6 +18,18 @@ RectTransform* rectOf(const Component& c) {
 }  // namespace
 
 RectTransform* Mask::rectTransform() const { return rectOf(*this); }
+
+Graphic* Mask::graphic() const {
+  SceneObject* o = sceneObject();
+  return o && o->alive() ? o->getComponent<Graphic>() : nullptr;
+}
+
+bool Mask::MaskEnabled() const {
+  if (!isActiveAndEnabled()) return false;
+  Graphic* g = graphic();
+  return g && g->isActiveAndEnabled();
+}
+
 void Mask::awake() { rectTransform(); }
 
 bool Mask::IsRaycastLocationValid(const Vector2& screenPoint, Component* eventCamera) {
@@ -27,9 +40,13 @@ bool Mask::IsRaycastLocationValid(const Vector2& screenPoint, Component* eventCa
 int Mask::StencilDepth(const Transform* t, const Transform* stopAfter) {
   int depth = 0;
   for (; t; t = t->parent()) {
+    // One stencil bit per object, however many masks it carries.
     for (const auto& c : t->sceneObject()->components()) {
       auto* m = dynamic_cast<const Mask*>(c.get());
-      if (m && m->isActiveAndEnabled()) ++depth;
+      if (m && m->MaskEnabled()) {
+        ++depth;
+        break;
+      }
     }
     if (t == stopAfter) break;
     if (!stopAfter) {

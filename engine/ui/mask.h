@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class Graphic;
 class RectTransform;
 
 class Mask : public Behaviour, public ICanvasRaycastFilter {
@@ -13,11 +14,15 @@ class Mask : public Behaviour, public ICanvasRaycastFilter {
   bool showMaskGraphic() const { return showMaskGraphic_; }
   void setShowMaskGraphic(bool v) { showMaskGraphic_ = v; }
   RectTransform* rectTransform() const;
-  bool MaskEnabled() const { return isActiveAndEnabled(); }
+  // The graphic on its object whose shape it writes into the stencil.
+  Graphic* graphic() const;
+  // On, with a graphic that is on: only then does it mask.
+  bool MaskEnabled() const;
 
   bool IsRaycastLocationValid(const Vector2& screenPoint, Component* eventCamera) override;
 
-  // Enabled masks on `t` and above it, up to and including `stopAfter` (the root canvas when null).
+  // Masks that mask (MaskEnabled) on `t` and above it, up to and including `stopAfter` (the
+  // root canvas when null).
   static int StencilDepth(const Transform* t, const Transform* stopAfter = nullptr);
   void onAdded() override { rectTransform(); }
   void awake() override;

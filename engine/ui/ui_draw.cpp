@@ -5,9 +5,12 @@
 #include <numbers>
 
 #include "engine/core/application.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/graphics.h"
+#include "engine/render/material_property_block.h"
+#include "engine/render/stencil_state.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
@@ -157,7 +160,54 @@ void buildText(Builder& b, Text& text, const RectTransform& rt, const Color& col
   }
 }
 
-void drawGraphic(Graphic& g, const Matrix4x4& viewProjection, Mesh& scratch) {
+// Masks nest up to the stencil's 8 bits.
+constexpr int kStencilBits = 8;
+
+// How a graphic meets the stencil: the masks above it (inside them their bits are set), and
+// whether it is a mask's own graphic, which writes the next bit.
+struct StencilUse {
+  int depth = 0;
+  bool maskGraphic = false;
+  bool showColor = true;
+};
+
+int insideBits(int depth) { return depth >= kStencilBits ? 255 : (1 << depth) - 1; }
+
+StencilState stencilFor(const Material& material, const StencilUse& use) {
+  StencilState s = StencilState::of(material);
+  if (use.maskGraphic && use.depth < kStencilBits) {
+    // Sets bit `depth` where its shape covers the masks above; inside them only.
+    const int bit = 1 << use.depth;
+    s.compare = use.depth == 0 ? StencilCompare::Always : StencilCompare::Equal;
+    s.ref = bit | (bit - 1);
+    s.op = StencilOp::Replace;
+    s.readMask = use.depth == 0 ? 255 : bit - 1;
+    s.writeMask = bit | (bit - 1);
+    s.colorMask = use.showColor ? ColorWriteMask::All : 0;
+    return s;
+  }
+  // A material that tests or writes the stencil itself (a hole's not-equal) draws as it says;
+  // any other draws only inside the masks above it.
+  const bool untouched =
+      (s.compare == StencilCompare::Always || s.compare == StencilCompare::Disabled) && !s.writes();
+  if (use.depth > 0 && untouched) {
+    const int colorMask = s.colorMask;
+    s = StencilState::inside(insideBits(use.depth));
+    s.colorMask = colorMask;
+  }
+  return s;
+}
+
+// The screen pixels a draw may have touched.
+struct Bounds {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+};
+
+// Draws one graphic; `bounds`, when given, gets the box of its geometry (nothing drawn: none).
+void drawGraphic(Graphic& g, const Matrix4x4& viewProjection, Mesh& scratch, const StencilUse& use,
+                 Bounds* bounds = nullptr) {
+  if (bounds) bounds->any = false;
   RectTransform* rt = g.rectTransform();
   if (!rt) return;
   Color color = g.color();
@@ -222,6 +272,16 @@ void drawGraphic(Graphic& g, const Matrix4x4& viewProjection, Mesh& scratch) {
     }
   }
   if (b.triangles.empty()) return;
+  if (bounds) {
+    Bounds box{b.vertices[0].x, b.vertices[0].y, b.vertices[0].x, b.vertices[0].y, true};
+    for (const Vector3& v : b.vertices) {
+      box.x0 = std::min(box.x0, v.x);
+      box.y0 = std::min(box.y0, v.y);
+      box.x1 = std::max(box.x1, v.x);
+      box.y1 = std::max(box.y1, v.y);
+    }
+    *bounds = box;
+  }
   scratch.Clear();
   scratch.setVertices(std::move(b.vertices));
   scratch.setUv(std::move(b.uv));
@@ -230,12 +290,23 @@ void drawGraphic(Graphic& g, const Matrix4x4& viewProjection, Mesh& scratch) {
   auto material = g.material();
   if (auto* modifier = dynamic_cast<IMaterialModifier*>(&g)) material = modifier->GetModifiedMaterial(material);
   if (!material) return;
+  const StencilState stencil = stencilFor(*material, use);
+  stencil.apply();
   Graphics::DrawArgs a;
   a.mesh = &scratch;
   a.viewProjection = viewProjection;
   a.material = material.get();
   a.mainTexture = texture.get();
   a.noDepth = true;
+  if (stencil.writes()) {
+    // What writes the stencil drops its transparent fragments: a round sprite masks round.
+    static auto* clip = [] {
+      auto* block = new MaterialPropertyBlock;
+      block->SetFloat("_UseUIAlphaClip", 1);
+      return block;
+    }();
+    a.block = clip;
+  }
   Graphics::draw(a);
 }
 
@@ -254,20 +325,53 @@ void applyClip(const Clip& clip) {
   Graphics::setClip(true, x0, y0, x1 - x0, y1 - y0);
 }
 
-void drawTree(Transform* t, const Matrix4x4& vp, Mesh& scratch, Clip clip) {
+// The mask on an object that masks, if any.
+Mask* maskingMask(const SceneObject& o) {
+  for (const auto& c : o.components()) {
+    if (auto* m = dynamic_cast<Mask*>(c.get()); m && m->MaskEnabled()) return m;
+  }
+  return nullptr;
+}
+
+struct Pass {
+  Matrix4x4 viewProjection;
+  Mesh* scratch = nullptr;
+  int width = 1, height = 1;
+  // The stencil holds zeros once the first mask of the pass cleared it.
+  bool stencilClear = false;
+};
+
+void drawTree(Transform* t, Pass& pass, Clip clip, int depth) {
   SceneObject* o = t->sceneObject();
   if (!o->activeInHierarchy()) return;
   const Clip given = clip;
-  auto* mask = o->getComponent<Mask>();
-  bool masking = (mask && mask->isActiveAndEnabled()) ||
-                 (o->getComponent<RectMask2D>() && o->getComponent<RectMask2D>()->isActiveAndEnabled());
-  bool hideOwn = mask && mask->isActiveAndEnabled() && !mask->showMaskGraphic();
-  if (!hideOwn) {
-    for (const auto& c : o->components()) {
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) drawGraphic(*g, vp, scratch);
+  Mask* mask = maskingMask(*o);
+  Graphic* maskGraphic = mask ? mask->graphic() : nullptr;
+  auto* rectMask = o->getComponent<RectMask2D>();
+  const bool rectMasking = rectMask && rectMask->isActiveAndEnabled();
+  if (mask && depth < kStencilBits && !pass.stencilClear) {
+    StencilState::clearBits(255, 0, 0, pass.width, pass.height);
+    pass.stencilClear = true;
+    applyClip(given);
+  } else if (mask && depth >= kStencilBits) {
+    static bool warned = false;
+    if (!warned) Log::warning("UI masks nest at most 8 deep; deeper ones do not mask");
+    warned = true;
+  }
+  Bounds written;
+  for (const auto& c : o->components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g || !g->isActiveAndEnabled()) continue;
+    StencilUse use{depth, false, true};
+    if (g == maskGraphic) {
+      use.maskGraphic = true;
+      use.showColor = mask->showMaskGraphic();
+      drawGraphic(*g, pass.viewProjection, *pass.scratch, use, &written);
+    } else {
+      drawGraphic(*g, pass.viewProjection, *pass.scratch, use);
     }
   }
-  if (masking) {
+  if (rectMasking) {
     if (auto* rt = dynamic_cast<RectTransform*>(t)) {
       auto c = rt->GetWorldCorners();
       float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -285,9 +389,18 @@ void drawTree(Transform* t, const Matrix4x4& vp, Mesh& scratch, Clip clip) {
       applyClip(clip);
     }
   }
-  for (size_t i = 0; i < t->children().size(); ++i) drawTree(t->children()[i], vp, scratch, clip);
+  const int childDepth = mask ? depth + 1 : depth;
+  for (size_t i = 0; i < t->children().size(); ++i) drawTree(t->children()[i], pass, clip, childDepth);
+  if (written.any && depth < kStencilBits) {
+    // Later siblings see the stencil as it was: this mask's bit goes where its shape went.
+    int x0 = std::max(0, static_cast<int>(std::floor(written.x0)) - 1);
+    int y0 = std::max(0, static_cast<int>(std::floor(written.y0)) - 1);
+    int x1 = std::min(pass.width, static_cast<int>(std::ceil(written.x1)) + 1);
+    int y1 = std::min(pass.height, static_cast<int>(std::ceil(written.y1)) + 1);
+    StencilState::clearBits(1 << depth, x0, y0, x1 - x0, y1 - y0);
+  }
   // Later siblings draw with the clip this object was given.
-  if (masking) applyClip(given);
+  if (rectMasking || written.any) applyClip(given);
 }
 
 }  // namespace
@@ -397,8 +510,14 @@ void drawCanvases() {
   float h = static_cast<float>(std::max(1, Application::screenHeight()));
   Matrix4x4 vp = Matrix4x4::Ortho(0, w, 0, h, -1, 1);
   static auto* scratch = new Mesh;
-  for (Canvas* c : canvases) drawTree(c->transform(), vp, *scratch, Clip());
+  Pass pass;
+  pass.viewProjection = vp;
+  pass.scratch = scratch;
+  pass.width = Graphics::targetWidth(nullptr);
+  pass.height = Graphics::targetHeight(nullptr);
+  for (Canvas* c : canvases) drawTree(c->transform(), pass, Clip(), 0);
   Graphics::setClip(false);
+  StencilState::reset();
 }
 
 void ensure() {

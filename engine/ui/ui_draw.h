@@ -2,6 +2,15 @@
 // Drawing the UI: every enabled root canvas, by sorting order, over the cameras' finished
 // images, its graphics in tree order (later siblings over earlier ones). Overlay and camera
 // canvases are drawn in screen pixels; world-space canvases are not drawn yet.
+//
+// Masks: a `Mask` with a graphic writes that graphic's shape into the stencil (one bit per
+// nesting level, up to 8; fragments of its sprite that are nearly transparent do not count, so a
+// round sprite masks round), showing its colour only with showMaskGraphic. What lies below it
+// draws only inside every mask above it; after its subtree its bit is cleared again, so later
+// siblings and later masks are not clipped by it. A `RectMask2D` clips what lies below it to its
+// rect with the scissor. Each draw takes the stencil test and colour channels its material's
+// "_Stencil*" and "_ColorMask" values give (a `HoleImage`'s not-equal variant draws only outside
+// its mask); a material that leaves the stencil alone is clipped by the masks above it.
 #include <string>
 #include <vector>
 

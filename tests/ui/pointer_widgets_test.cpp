@@ -179,6 +179,14 @@ TEST_F(WidgetTest, HoleImageUsesANotEqualStencilInsideAMask) {
   EXPECT_EQ(m->GetInt("_StencilComp"), 6);
   EXPECT_EQ(m->GetInt("_StencilOp"), 0);
   EXPECT_EQ(m->GetInt("_ColorMask"), 15);
+  // Drawn again unchanged, it keeps its variant; moved under one mask only, it follows.
+  EXPECT_EQ(hi->GetModifiedMaterial(base), m);
+  o->transform()->setParent(outer->transform());
+  auto m1 = hi->GetModifiedMaterial(base);
+  EXPECT_EQ(hi->stencilDepth(), 1);
+  EXPECT_EQ(m1->GetInt("_Stencil"), 1);
+  EXPECT_EQ(m1->GetInt("_StencilReadMask"), 1);
+  o->transform()->setParent(inner->transform());
   // Outside any mask it draws as a plain image.
   o->transform()->setParent(canvasObject->transform());
   hi->SetMaterialDirty();
