@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_mesh.h"
+#include "tests/engine/ui/ui_pixels.h"
 
 namespace engine {
 namespace {
@@ -34,32 +35,10 @@ class UiDrawTest : public ::testing::Test {
     return o->addComponent<G>();
   }
 
-  std::shared_ptr<Texture2D> frame() {
-    world.step(1.0f / 60);
-    auto t = Graphics::readPixels(nullptr);
-    EXPECT_NE(t, nullptr);
-    return t;
-  }
-
-  static Color32 px(const Texture2D& t, int x, int y) { return Color32(t.GetPixel(x, y)); }
-
+  std::shared_ptr<Texture2D> frame() { return ui_pixels::frame(world); }
+  static Color32 px(const Texture2D& t, int x, int y) { return ui_pixels::px(t, x, y); }
   // The box of pixels whose red channel passes `threshold`.
-  static Rect redBox(const Texture2D& t, int threshold = 128) {
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    for (int y = 0; y < t.height(); ++y) {
-      for (int x = 0; x < t.width(); ++x) {
-        if (px(t, x, y).r > threshold) {
-          x0 = std::min(x0, x);
-          y0 = std::min(y0, y);
-          x1 = std::max(x1, x);
-          y1 = std::max(y1, y);
-        }
-      }
-    }
-    if (x1 < 0) return {};
-    return Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
-                static_cast<float>(y1 - y0 + 1));
-  }
+  static Rect redBox(const Texture2D& t, int threshold = 128) { return ui_pixels::box(t, 0, threshold); }
 
   World world;
   Canvas* canvas = nullptr;

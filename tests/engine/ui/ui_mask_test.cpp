@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/engine/ui/ui_pixels.h"
 
 namespace engine {
 namespace {
@@ -58,33 +59,10 @@ class MaskDrawTest : public ::testing::Test {
     return t;
   }
 
-  std::shared_ptr<Texture2D> frame() {
-    world.step(1.0f / 60);
-    auto t = Graphics::readPixels(nullptr);
-    EXPECT_NE(t, nullptr);
-    return t;
-  }
-  static Color32 px(const Texture2D& t, int x, int y) { return Color32(t.GetPixel(x, y)); }
-
+  std::shared_ptr<Texture2D> frame() { return ui_pixels::frame(world); }
+  static Color32 px(const Texture2D& t, int x, int y) { return ui_pixels::px(t, x, y); }
   // The box of pixels whose `channel` (0 red, 1 green, 2 blue) passes 128.
-  static Rect box(const Texture2D& t, int channel) {
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    for (int y = 0; y < t.height(); ++y) {
-      for (int x = 0; x < t.width(); ++x) {
-        Color32 c = px(t, x, y);
-        int v = channel == 0 ? c.r : channel == 1 ? c.g : c.b;
-        if (v > 128) {
-          x0 = std::min(x0, x);
-          y0 = std::min(y0, y);
-          x1 = std::max(x1, x);
-          y1 = std::max(y1, y);
-        }
-      }
-    }
-    if (x1 < 0) return {};
-    return Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
-                static_cast<float>(y1 - y0 + 1));
-  }
+  static Rect box(const Texture2D& t, int channel) { return ui_pixels::box(t, channel); }
 
   World world;
   Canvas* canvas = nullptr;
