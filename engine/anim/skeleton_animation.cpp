@@ -97,10 +97,10 @@ void SkeletonAnimation::LateUpdate() {
   }
   if (drawMesh_) {
     drawMesh_->Clear();
-    drawMesh_->setVertices(mesh_.vertices);
-    drawMesh_->setUv(mesh_.uv);
-    drawMesh_->setColors(mesh_.colors);
-    drawMesh_->setTriangles(mesh_.triangles);
+    drawMesh_->assignVertices(mesh_.vertices);
+    drawMesh_->assignUv(mesh_.uv);
+    drawMesh_->assignColors(mesh_.colors);
+    drawMesh_->assignTriangles(mesh_.triangles);
   }
 }
 

@@ -360,16 +360,19 @@ void World::loadScene(const std::function<void()>& populate) {
 
 // ---- lookups ----
 
-void World::forEachObject(const std::function<bool(SceneObject&)>& visit) const {
-  std::function<bool(SceneObject*)> walk = [&](SceneObject* o) {
-    if (!visit(*o)) return false;
-    for (size_t i = 0; i < o->transform()->children().size(); ++i) {
-      if (!walk(o->transform()->children()[i]->sceneObject())) return false;
-    }
-    return true;
-  };
+namespace {
+bool visitTree(SceneObject* o, FunctionRef<bool(SceneObject&)> visit) {
+  if (!visit(*o)) return false;
+  for (size_t i = 0; i < o->transform()->children().size(); ++i) {
+    if (!visitTree(o->transform()->children()[i]->sceneObject(), visit)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void World::forEachObject(FunctionRef<bool(SceneObject&)> visit) const {
   for (size_t i = 0; i < roots_.size(); ++i) {
-    if (!walk(roots_[i])) return;
+    if (!visitTree(roots_[i], visit)) return;
   }
 }
 
