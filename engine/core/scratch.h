@@ -1,7 +1,8 @@
 #pragma once
-// Scratch vectors for per-frame work: a scope borrows an empty vector that keeps the capacity it
-// grew to in earlier frames, so that steady frames do not allocate. Scopes nest (a draw that
-// starts another draw gets a vector of its own); the pool is per thread.
+// Scratch buffers for per-frame work: a scope borrows an empty buffer (a vector, or any type with
+// clear() or Clear()) that keeps the capacity it grew to in earlier frames, so that steady frames
+// do not allocate. Scopes nest (a draw that starts another draw gets a buffer of its own); the
+// pool is per thread.
 //
 //   ScratchVector<Item> items;   // empty, with last time's capacity
 //   items->push_back(...);
@@ -11,34 +12,44 @@
 namespace engine {
 
 template <class T>
-class ScratchVector {
+class Scratch {
  public:
-  ScratchVector() {
+  Scratch() {
     Pool& pool = this->pool();
-    if (pool.depth == pool.vectors.size()) pool.vectors.push_back(std::make_unique<std::vector<T>>());
-    v_ = pool.vectors[pool.depth++].get();
-    v_->clear();
+    if (pool.depth == pool.buffers.size()) pool.buffers.push_back(std::make_unique<T>());
+    buffer_ = pool.buffers[pool.depth++].get();
+    empty(*buffer_);
   }
-  ~ScratchVector() {
-    v_->clear();
+  ~Scratch() {
+    empty(*buffer_);  // nothing borrowed outlives the scope
     --pool().depth;
   }
-  ScratchVector(const ScratchVector&) = delete;
-  ScratchVector& operator=(const ScratchVector&) = delete;
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
 
-  std::vector<T>& operator*() const { return *v_; }
-  std::vector<T>* operator->() const { return v_; }
+  T& operator*() const { return *buffer_; }
+  T* operator->() const { return buffer_; }
 
  private:
   struct Pool {
-    std::vector<std::unique_ptr<std::vector<T>>> vectors;
+    std::vector<std::unique_ptr<T>> buffers;
     size_t depth = 0;
   };
   static Pool& pool() {
     thread_local Pool p;
     return p;
   }
-  std::vector<T>* v_;
+  static void empty(T& t) {
+    if constexpr (requires { t.clear(); }) {
+      t.clear();
+    } else {
+      t.Clear();
+    }
+  }
+  T* buffer_;
 };
+
+template <class T>
+using ScratchVector = Scratch<std::vector<T>>;
 
 }  // namespace engine
