@@ -153,6 +153,7 @@ class World {
   void finishRoutine(RoutineEntry& entry);
   void runHooks(FramePhase phase);
   void destroyObjectTree(SceneObject* object);
+  static void collectTree(SceneObject* o, std::vector<SceneObject*>& tree);
   void destroyComponent(Component* component);
   void processDeferred();
   friend class BusyScope;
