@@ -86,8 +86,7 @@ void AnimationControll::Init(std::map<std::string, std::function<void(std::strin
 void AnimationControll::noteCurrentClip() {
   engine::Animator* a = Animator();
   if (!a) return;
-  auto clips = a->GetCurrentAnimatorClipInfo(0);
-  currAnimation = clips.empty() ? nullptr : clips.front().clip;
+  currAnimation = a->currentClip();
 }
 
 void AnimationControll::readActionTable() {
@@ -280,7 +279,7 @@ void AnimationControll::DoAnimation(const AnimationData& entry) {
   engine::Ref<AnimationControll> self(this);
   if (entry._onStart) {
     engine::Animator* a = Animator();
-    if (a && !a->GetCurrentAnimatorClipInfo(0).empty()) {
+    if (a && a->currentClip()) {
       entry._onStart(entry._animationCount, currTriggerName);
       if (!self) return;
     }

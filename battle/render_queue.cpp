@@ -143,7 +143,7 @@ void EffectRenderQueue::doSetRenderQueue(engine::Transform* root, int level) {
     if (needUpdate && !equipmentLevel.empty()) {
       if (auto it = equipmentLevel.find(r->sceneObject()->name()); it != equipmentLevel.end()) offset = it->second;
     }
-    for (const auto& m : r->materials()) {
+    for (const auto& m : r->instancedMaterials()) {
       if (!m) continue;
       m->setRenderQueue(Add(level, offset));
       if (modeChanged && m->HasProperty("_Zwrite")) m->SetFloat("_Zwrite", needUpdate ? 0.0f : 1.0f);

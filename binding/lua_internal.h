@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "binding/lua_state.h"
+#include "engine/core/allocation_count.h"
 #include "engine/meta/class.h"
 #include "engine/meta/lua_thunk.h"
 #include "engine/meta/value.h"

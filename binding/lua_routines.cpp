@@ -61,7 +61,11 @@ engine::Routine drive(std::shared_ptr<VmToken> token, int threadRef, int nargs) 
     lua_rawgeti(L, LUA_REGISTRYINDEX, threadRef);
     lua_State* co = lua_tothread(L, -1);
     lua_pop(L, 1);
-    int status = lua_resume(co, nargs);
+    int status;
+    {
+      engine::counting::ScriptScope scripts;
+      status = lua_resume(co, nargs);
+    }
     nargs = 0;
     if (status == 0) break;
     if (status != LUA_YIELD) {
@@ -78,6 +82,7 @@ engine::Routine drive(std::shared_ptr<VmToken> token, int threadRef, int nargs) 
         int ref = y.conditionRef;
         co_await engine::WaitUntil{[token, ref] {
           if (!token->alive) return true;
+          engine::counting::ScriptScope scripts;
           lua_State* L = token->L;
           int base = lua_gettop(L);
           lua_pushcfunction(L, tracebackHandler);

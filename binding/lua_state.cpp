@@ -92,6 +92,7 @@ bool LuaFunction::push() const {
 void LuaFunction::invoke(int nargs, const int* args) {
   lua_State* L = owner_->L();
   if (!IsAlive()) return;
+  engine::counting::ScriptScope scripts;
   int base = lua_gettop(L);
   lua_pushcfunction(L, tracebackHandler);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
@@ -205,6 +206,7 @@ void LuaState::start() {
 }
 
 void LuaState::doString(std::string_view chunk, const std::string& chunkName) {
+  engine::counting::ScriptScope scripts;
   int base = lua_gettop(L_);
   lua_pushcfunction(L_, tracebackHandler);
   int rc = luaL_loadbuffer(L_, chunk.data(), chunk.size(), chunkName.c_str());
@@ -338,6 +340,7 @@ bool LuaHandler::call(std::span<const engine::meta::Value> args, engine::meta::V
     if (error) *error = "the script VM is gone";
     return false;
   }
+  engine::counting::ScriptScope scripts;
   lua_State* L = token_->L;
   int base = lua_gettop(L);
   lua_pushcfunction(L, tracebackHandler);

@@ -392,7 +392,7 @@ MyExtensions::TweenPtr MyExtensions::DoText(engine::Text* text, const std::strin
   engine::Ref<engine::Text> ref(text);
   auto tween = engine::Tweens::Text([ref] { return ref ? ref->text() : std::string(); },
                                     [ref](const std::string& s) {
-                                      if (ref) ref->setText(s);
+                                      if (ref) ref->assignText(s);
                                     },
                                     content, duration, true, engine::ScrambleMode::None);
   tween->SetEase(engine::Ease::Linear);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/allocation_count.h"
 #include "engine/core/log.h"
 
 namespace orvel {
@@ -131,7 +132,11 @@ bool NativeCoreEngine::core_engine_init(const std::string& os_type, bool pc_encr
               bootstrap_config.c_str(), callback, use_packet ? 1 : 0) != 0;
 }
 
-void NativeCoreEngine::core_engine_on_frame_run() { resolve(loader().frameRun, "core_engine_on_frame_run")(); }
+void NativeCoreEngine::core_engine_on_frame_run() {
+  VoidFn run = resolve(loader().frameRun, "core_engine_on_frame_run");
+  engine::counting::ScriptScope scripts;
+  run();
+}
 
 void NativeCoreEngine::core_engine_destroy() { resolve(loader().destroy, "core_engine_destroy")(); }
 

@@ -37,6 +37,7 @@ const char* const kUsage =
     "                    [--realtime] [--platform win|macOS|iOS|android] [--screen WxH]\n"
     "                    [--capture DIR [--every N]] [--audio-out FILE.wav] [--trace FILE.json] [--quiet]\n"
     "                    [--java CLASSPATH] [--pointer FILE] [--no-render] [--frame-stats]\n"
+    "                    [--alloc-stacks N]\n"
     "\n"
     "Plays a content folder headless. DIR becomes the working directory, so the scripts' read-only\n"
     "path \"./\" is the content folder. The first scene (default scenes/first.json) carries the\n"
@@ -63,7 +64,12 @@ const char* const kUsage =
     "                     TIME -1 scroll X Y DX DY; TIME in seconds, finger -1 the mouse\n"
     "  --no-render        run the render steps without drawing (no GL raster)\n"
     "  --frame-stats      print the main thread's CPU time, the wall time and the heap allocations\n"
-    "                     per frame, after a warm-up of min(60, frames / 4) frames\n"
+    "                     per frame, after a warm-up of min(60, frames / 4) frames: all of them,\n"
+    "                     those made outside the scripts, the scripts' own (made while the scripts\n"
+    "                     run, their calls into the engine included), and how many frames made\n"
+    "                     none outside the scripts\n"
+    "  --alloc-stacks N   after the warm-up, record the call stack of every heap allocation made\n"
+    "                     outside the scripts; print the N most frequent ones at the end\n"
     "  --help             this text\n"
     "\n"
     "Exit code: the code given to engine.Application.Quit, else 0; 1 when the boot failed or a\n"
@@ -88,26 +94,33 @@ struct Options {
   std::optional<std::string> javaClassPath;
   bool noRender = false;
   bool frameStats = false;
+  int allocStacks = 0;
 };
 
 // --frame-stats: what the steady frames cost, after the boot and the first frames' warm-up.
 class FrameStats {
  public:
+  static long warmup(std::optional<long> total) { return total ? std::min<long>(60, *total / 4) : 60; }
   void begin(long frame, std::optional<long> total) {
-    const long warmup = total ? std::min<long>(60, *total / 4) : 60;
-    measuring_ = frame >= warmup;
+    measuring_ = frame >= warmup(total);
     if (!measuring_) return;
     cpu0_ = threadCpuSeconds();
     wall0_ = std::chrono::steady_clock::now();
     allocs0_ = orvel::player::allocationCount();
+    scriptAllocs0_ = orvel::player::scriptAllocationCount();
   }
   void end() {
     if (!measuring_) return;
     cpu_ += threadCpuSeconds() - cpu0_;
     wall_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0_).count();
-    allocs_ += orvel::player::allocationCount() - allocs0_;
+    const long allocs = orvel::player::allocationCount() - allocs0_;
+    const long scriptAllocs = orvel::player::scriptAllocationCount() - scriptAllocs0_;
+    allocs_ += allocs;
+    scriptAllocs_ += scriptAllocs;
+    if (allocs == scriptAllocs) ++cleanFrames_;
     ++frames_;
   }
+  long frames() const { return frames_; }
   void print() const {
     if (frames_ == 0) {
       std::printf("frame stats: no frames after the warm-up\n");
@@ -118,7 +131,11 @@ class FrameStats {
     std::printf("frame stats: %ld frames; main thread CPU %.3f ms a frame (%.2f%% of a 16.7 ms frame), wall %.3f ms",
                 frames_, cpuMs, 100 * cpuMs / (1000.0 / 60), wallMs);
     if (orvel::player::countsAllocations()) {
-      std::printf(", heap allocations %.2f a frame\n", static_cast<double>(allocs_) / static_cast<double>(frames_));
+      const double n = static_cast<double>(frames_);
+      std::printf(", heap allocations %.2f a frame (outside the scripts %.2f, the scripts' own %.2f; %ld of %ld frames"
+                  " without allocations outside the scripts)\n",
+                  static_cast<double>(allocs_) / n, static_cast<double>(allocs_ - scriptAllocs_) / n,
+                  static_cast<double>(scriptAllocs_) / n, cleanFrames_, frames_);
     } else {
       std::printf(", heap allocations not counted in sanitizer builds\n");
     }
@@ -135,6 +152,7 @@ class FrameStats {
   double cpu0_ = 0, cpu_ = 0, wall_ = 0;
   std::chrono::steady_clock::time_point wall0_;
   long allocs0_ = 0, allocs_ = 0, frames_ = 0;
+  long scriptAllocs0_ = 0, scriptAllocs_ = 0, cleanFrames_ = 0;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -204,6 +222,9 @@ Options parse(int argc, char** argv) {
       o.noRender = true;
     } else if (a == "--frame-stats") {
       o.frameStats = true;
+    } else if (a == "--alloc-stacks") {
+      o.allocStacks = static_cast<int>(number("--alloc-stacks", next()));
+      if (o.allocStacks < 1) usageError("--alloc-stacks must be at least 1");
     } else {
       usageError("unknown option '" + a + "'");
     }
@@ -323,7 +344,10 @@ int main(int argc, char** argv) {
       double frameStart = world.clock().realtimeSinceStartup;
       auto wallFrame = std::chrono::steady_clock::now();
       if (options.frameStats) stats.begin(frame, options.frames);
+      const bool recordStacks = options.allocStacks && frame >= FrameStats::warmup(options.frames);
+      if (recordStacks) orvel::player::recordStacks(true);
       world.step(dt);
+      if (recordStacks) orvel::player::recordStacks(false);
       if (options.frameStats) stats.end();
       if (engine::Trace::enabled()) {
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallFrame).count();
@@ -349,6 +373,9 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(elapsed));
       }
       if ((options.frames || options.seconds) && engine::Application::quitRequested()) break;
+    }
+    if (options.allocStacks) {
+      orvel::player::printStacks(stdout, options.allocStacks, std::max(0L, frame - FrameStats::warmup(options.frames)));
     }
     world.sendApplicationQuit();
     if (options.frameStats) stats.print();

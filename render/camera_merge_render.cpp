@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 
@@ -238,10 +239,10 @@ void CameraMergeRender::renderPage(int32_t id) {
 }
 
 void CameraMergeRender::lateUpdate() {
-  std::vector<int32_t> ids;
-  ids.reserve(allObjs.size());
-  for (const auto& [id, d] : allObjs) ids.push_back(id);
-  for (int32_t id : ids) {
+  // Refreshes may remove entries: walk a copy of the ids.
+  engine::ScratchVector<int32_t> ids;
+  for (const auto& [id, d] : allObjs) ids->push_back(id);
+  for (int32_t id : *ids) {
     auto it = allObjs.find(id);
     if (it == allObjs.end()) continue;  // removed by an earlier refresh
     if (auto* client = dynamic_cast<MergeRenderClient*>(it->second.obj.get())) {

@@ -34,7 +34,7 @@ const std::vector<std::string>& TransitionData::shaderColorName() {
 
 void TransitionData::setAplha(float alpha) const {
   if (engine::Renderer* r = renderer.get()) {
-    for (const auto& m : r->materials()) {
+    for (const auto& m : r->instancedMaterials()) {
       if (!m) continue;
       if (const std::string* n = colorName(*m)) {
         engine::Color c = m->GetColor(*n);

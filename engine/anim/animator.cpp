@@ -271,10 +271,16 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 
 std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) const {
   std::vector<AnimatorClipInfo> out;
-  if (!controller_ || layer != 0 || controller_->states().empty()) return out;
-  const int s = state_ >= 0 ? state_ : controller_->defaultState();
-  if (const auto& clip = controller_->states()[static_cast<size_t>(s)].clip) out.push_back(AnimatorClipInfo{clip, 1.0f});
+  if (layer != 0) return out;
+  if (const auto& clip = currentClip()) out.push_back(AnimatorClipInfo{clip, 1.0f});
   return out;
+}
+
+const std::shared_ptr<AnimationClip>& Animator::currentClip() const {
+  static const std::shared_ptr<AnimationClip> none;
+  if (!controller_ || controller_->states().empty()) return none;
+  const int s = state_ >= 0 ? state_ : controller_->defaultState();
+  return controller_->states()[static_cast<size_t>(s)].clip;
 }
 
 std::string Animator::currentStateName() const { return GetCurrentAnimatorStateInfo(0).name; }

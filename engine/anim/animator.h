@@ -120,6 +120,8 @@ class Animator : public Behaviour {
 
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
   std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
+  // The clip of the current state (null when there is none), without building the list.
+  const std::shared_ptr<AnimationClip>& currentClip() const;
   std::string currentStateName() const;
   // Seconds spent in the current state, before wrapping.
   double stateTime() const { return time_; }

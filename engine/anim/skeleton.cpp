@@ -7,6 +7,7 @@
 #include "engine/anim/event_window.h"
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -896,11 +897,12 @@ void SkeletonAnimationState::Apply(Skeleton& skeleton) {
   for (auto& t : tracks_) {
     if (t) t->animation_->Apply(skeleton, t->animationTime());
   }
-  // Handlers may set animations or clear tracks: take the list first.
-  std::vector<Pending> pending = std::move(pending_);
-  pending_.clear();
+  // Handlers may set animations or clear tracks: take the list first (the lists trade buffers,
+  // so that neither allocates in steady frames).
+  ScratchVector<Pending> pending;
+  pending->swap(pending_);
   Ref<SkeletonAnimationState> self(this);
-  for (Pending& p : pending) {
+  for (Pending& p : *pending) {
     if (!self) return;
     if (!p.entry) continue;
     if (p.complete) {

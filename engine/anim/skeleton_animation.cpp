@@ -1,5 +1,7 @@
 #include "engine/anim/skeleton_animation.h"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/material.h"
@@ -132,22 +134,25 @@ void SkeletonAnimation::LateUpdate() {
   }
   if (drawMesh_) {
     drawMesh_->Clear();
-    drawMesh_->setVertices(mesh_.vertices);
-    drawMesh_->setUv(mesh_.uv);
-    drawMesh_->setColors(mesh_.colors);
-    drawMesh_->setTriangles(mesh_.triangles);
-    std::vector<int> counts;
-    for (const auto& b : mesh_.batches) counts.push_back(b.count);
-    if (counts.size() > 1) drawMesh_->setSubMeshes(counts);
+    drawMesh_->assignVertices(mesh_.vertices);
+    drawMesh_->assignUv(mesh_.uv);
+    drawMesh_->assignColors(mesh_.colors);
+    drawMesh_->assignTriangles(mesh_.triangles);
+    subMeshCounts_.clear();
+    for (const auto& batch : mesh_.batches) subMeshCounts_.push_back(batch.count);
+    if (subMeshCounts_.size() > 1) drawMesh_->setSubMeshes(subMeshCounts_);
   }
   applyMaterials();
 }
 
 void SkeletonAnimation::applyMaterials() {
   if (mesh_.batches.empty() || !sceneObject()) return;
+  // Most frames draw the same runs as the last: nothing to hand the renderer.
+  const bool same = std::equal(mesh_.batches.begin(), mesh_.batches.end(), assigned_.begin(), assigned_.end(),
+                               [](const auto& b, const auto& m) { return b.material == m; });
+  if (same) return;
   std::vector<std::shared_ptr<Material>> want;
   for (const auto& b : mesh_.batches) want.push_back(b.material);
-  if (want == assigned_) return;
   auto* renderer = sceneObject()->getComponent<MeshRenderer>();
   if (!renderer) return;
   // What the renderer holds in a page material's place (its own copy, or another it was given)

@@ -94,6 +94,7 @@ class SkeletonAnimation : public Behaviour {
   std::unique_ptr<SkeletonAnimationState> state_;
   // The page materials last given to the renderer, in its order.
   std::vector<std::shared_ptr<Material>> assigned_;
+  std::vector<int> subMeshCounts_;  // the batches' index counts, kept between frames
   std::string initialSkin_ = "default";
   std::string startAnimation_;
   bool loop_ = true;

@@ -489,7 +489,11 @@ void AudioMixer::render(size_t frames) {
     last_.clear();
     return;
   }
-  std::stable_sort(starts_.begin(), starts_.end(), [](const Start& a, const Start& b) { return a.offset < b.offset; });
+  // By offset, equal ones in the order asked: an insertion sort (few starts a frame), which
+  // needs no buffer, unlike std::stable_sort.
+  for (size_t i = 1; i < starts_.size(); ++i) {
+    for (size_t j = i; j > 0 && starts_[j].offset < starts_[j - 1].offset; --j) std::swap(starts_[j], starts_[j - 1]);
+  }
   last_.resize(frames * channels());
   size_t done = 0;
   for (const Start& start : starts_) {

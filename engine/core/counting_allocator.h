@@ -10,6 +10,9 @@
 namespace engine::counting {
 inline void* counted(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  const bool script = t_scriptDepth > 0;
+  if (script) g_scriptAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (AllocationObserver observer = g_observer.load(std::memory_order_relaxed)) observer(script);
   return std::malloc(size ? size : 1);
 }
 }  // namespace engine::counting

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 
 namespace engine {
 
@@ -193,11 +195,13 @@ void World::mergePending(EventList& list) {
   });
   std::sort(list.pending.begin(), list.pending.end(), byOrder);
   if (list.dirty) compact(list);
-  size_t mid = list.items.size();
-  list.items.insert(list.items.end(), list.pending.begin(), list.pending.end());
+  // Merged into a buffer kept between frames (std::inplace_merge would allocate one each time).
+  ScratchVector<Component*> merged;
+  merged->reserve(list.items.size() + list.pending.size());
+  std::merge(list.items.begin(), list.items.end(), list.pending.begin(), list.pending.end(),
+             std::back_inserter(*merged), byOrder);
+  list.items.swap(*merged);
   list.pending.clear();
-  std::inplace_merge(list.items.begin(), list.items.begin() + static_cast<std::ptrdiff_t>(mid), list.items.end(),
-                     byOrder);
   reindex(list);
 }
 
@@ -361,16 +365,19 @@ void World::loadScene(const std::function<void()>& populate) {
 
 // ---- lookups ----
 
-void World::forEachObject(const std::function<bool(SceneObject&)>& visit) const {
-  std::function<bool(SceneObject*)> walk = [&](SceneObject* o) {
-    if (!visit(*o)) return false;
-    for (size_t i = 0; i < o->transform()->children().size(); ++i) {
-      if (!walk(o->transform()->children()[i]->sceneObject())) return false;
-    }
-    return true;
-  };
+namespace {
+bool visitTree(SceneObject* o, FunctionRef<bool(SceneObject&)> visit) {
+  if (!visit(*o)) return false;
+  for (size_t i = 0; i < o->transform()->children().size(); ++i) {
+    if (!visitTree(o->transform()->children()[i]->sceneObject(), visit)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void World::forEachObject(FunctionRef<bool(SceneObject&)> visit) const {
   for (size_t i = 0; i < roots_.size(); ++i) {
-    if (!walk(roots_[i])) return;
+    if (!visitTree(roots_[i], visit)) return;
   }
 }
 
@@ -516,15 +523,18 @@ void World::destroyComponent(Component* c) {
   }
 }
 
+void World::collectTree(SceneObject* o, std::vector<SceneObject*>& tree) {
+  if (o->dying_) return;
+  o->dying_ = true;
+  tree.push_back(o);
+  for (Transform* child : o->transform()->children()) collectTree(child->sceneObject(), tree);
+}
+
 void World::destroyObjectTree(SceneObject* root) {
-  std::vector<SceneObject*> tree;
-  std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
-    if (o->dying_) return;
-    o->dying_ = true;
-    tree.push_back(o);
-    for (Transform* child : o->transform()->children()) collect(child->sceneObject());
-  };
-  collect(root);
+  // Destroy handlers may destroy other trees: each pass has a list of its own.
+  ScratchVector<SceneObject*> dying;
+  std::vector<SceneObject*>& tree = *dying;
+  collectTree(root, tree);
   {
     BusyScope busy(busy_);
     for (SceneObject* o : tree) {
@@ -576,10 +586,11 @@ void World::collectDestroyed() {
   compact(fixed_);
   std::erase_if(startQueue_, [](Component* c) { return !c->alive(); });
   // Freeing may run destructors that destroy more; loop until quiet.
+  // The lists trade buffers, so that neither allocates again once grown.
   while (!graveyard_.empty()) {
-    auto dead = std::move(graveyard_);
-    graveyard_.clear();
-    dead.clear();
+    ScratchVector<std::unique_ptr<Object>> dead;
+    dead->swap(graveyard_);
+    dead->clear();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/function_ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -79,8 +80,9 @@ class World {
     return static_cast<T*>(findObjectOfType([](const Component& c) { return dynamic_cast<const T*>(&c); },
                                             includeInactive));
   }
-  // Visits every object, depth first in tree order; return false from `visit` to stop.
-  void forEachObject(const std::function<bool(SceneObject&)>& visit) const;
+  // Visits every object, depth first in tree order; return false from `visit` to stop. The
+  // visitor is called, never copied: a per-frame walk costs no allocation.
+  void forEachObject(FunctionRef<bool(SceneObject&)> visit) const;
 
   // Destruction.
   void destroy(Object* object, float delay);
@@ -151,6 +153,7 @@ class World {
   void finishRoutine(RoutineEntry& entry);
   void runHooks(FramePhase phase);
   void destroyObjectTree(SceneObject* object);
+  static void collectTree(SceneObject* o, std::vector<SceneObject*>& tree);
   void destroyComponent(Component* component);
   void processDeferred();
   friend class BusyScope;

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/allocation_count.h"
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/meta/class.h"
@@ -900,6 +902,8 @@ struct Convert<std::function<R(A...)>> {
       return true;
     }
     out = [handler = *h](A... args) -> R {
+      // Passing the arguments is part of calling the script.
+      engine::counting::ScriptScope scripts;
       std::array<Value, sizeof...(A)> values{Convert<std::remove_cvref_t<A>>::to(args)...};
       Value result;
       std::string why;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -23,6 +24,15 @@ std::vector<Ref<Camera>>& enabledCameras() {
 
 uint64_t nextEnableOrder = 1;
 
+// A total order on depths and distances (NaN after every number), so that a sort's comparison
+// stays consistent whatever the transforms and depths hold.
+int compareDistance(float a, float b) {
+  if (a < b) return -1;
+  if (b < a) return 1;
+  const bool na = std::isnan(a), nb = std::isnan(b);
+  return na == nb ? 0 : na ? 1 : -1;
+}
+
 }  // namespace
 
 Camera::Camera() = default;
@@ -40,13 +50,20 @@ void Camera::onDisable() {
 
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;
+  collectCameras(out);
+  return out;
+}
+
+void Camera::collectCameras(std::vector<Camera*>& out) {
+  out.clear();
   for (const auto& c : enabledCameras()) {
     if (c && c->isActiveAndEnabled()) out.push_back(c.get());
   }
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
-    return a->depth_ != b->depth_ ? a->depth_ < b->depth_ : a->enableOrder_ < b->enableOrder_;
+  // Enable orders are unique, so this is the stable order by depth.
+  std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+    if (int c = compareDistance(a->depth_, b->depth_)) return c < 0;
+    return a->enableOrder_ < b->enableOrder_;
   });
-  return out;
 }
 
 Camera* Camera::main() {
@@ -163,12 +180,14 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& p) const { return ViewportToWo
 
 void Camera::Render() {
   if (!GlContext::get()) return;
-  std::vector<ImageEffect*> effects;
+  ScratchVector<ImageEffect*> effectList;
+  std::vector<ImageEffect*>& effects = *effectList;
   for (const auto& c : sceneObject()->components()) {
     if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && c->isActiveAndEnabled()) effects.push_back(e);
   }
   // Effects may add or remove components; work from handles.
-  std::vector<Ref<Component>> refs;
+  ScratchVector<Ref<Component>> refList;
+  std::vector<Ref<Component>>& refs = *refList;
   for (ImageEffect* e : effects) refs.emplace_back(dynamic_cast<Component*>(e));
   for (size_t i = 0; i < effects.size(); ++i) {
     if (refs[i]) effects[i]->onPreRender();
@@ -207,6 +226,7 @@ struct Item {
   size_t order;
 };
 
+
 }  // namespace
 
 void Camera::draw(const std::shared_ptr<RenderTexture>& target, bool useViewport) {
@@ -229,7 +249,8 @@ void Camera::draw(const std::shared_ptr<RenderTexture>& target, bool useViewport
 
   Matrix4x4 view = worldToCameraMatrix();
   Matrix4x4 viewProjection = projectionMatrix() * view;
-  std::vector<Item> items;
+  ScratchVector<Item> itemList;
+  std::vector<Item>& items = *itemList;
   World& world = World::current();
   world.forEachObject([&](SceneObject& object) {
     if (!object.activeInHierarchy()) return true;
@@ -251,20 +272,25 @@ void Camera::draw(const std::shared_ptr<RenderTexture>& target, bool useViewport
     }
     return true;
   });
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  // Equal items keep the order they were found in (the tie-break on `order` makes the sort
+  // stable without the buffer std::stable_sort would allocate).
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.queue <= RenderQueue::AlphaTest + 50) return a.distance < b.distance;
-    if (a.renderer->sortingOrder() != b.renderer->sortingOrder()) {
+    if (a.queue <= RenderQueue::AlphaTest + 50) {
+      if (int c = compareDistance(a.distance, b.distance)) return c < 0;
+    } else if (a.renderer->sortingOrder() != b.renderer->sortingOrder()) {
       return a.renderer->sortingOrder() < b.renderer->sortingOrder();
+    } else if (int c = compareDistance(a.distance, b.distance)) {
+      return c > 0;
     }
-    return a.distance > b.distance;
+    return a.order < b.order;
   });
   for (const Item& it : items) {
     const Shader* override = nullptr;
     if (replacement_) {
       if (!replacementTag_.empty()) {
-        std::string want = replacement_->tag(replacementTag_);
-        if (it.material->shader()->tag(replacementTag_) != want) continue;
+        const std::string& want = replacement_->tagValue(replacementTag_);
+        if (it.material->shader()->tagValue(replacementTag_) != want) continue;
       }
       override = replacement_.get();
     }

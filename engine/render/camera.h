@@ -101,6 +101,8 @@ class Camera : public Behaviour {
   static Camera* main();
   // Enabled cameras, by depth then by when they were enabled.
   static std::vector<Camera*> allCameras();
+  // The same into a vector the caller keeps (cleared first).
+  static void collectCameras(std::vector<Camera*>& out);
   static int allCamerasCount() { return static_cast<int>(allCameras().size()); }
 
   void onEnable() override;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
@@ -463,10 +465,33 @@ struct Overlay {
   int id;
   int order;
   std::function<void()> pass;
+  bool removed = false;
 };
 
-std::vector<Overlay>& overlays() {
-  static auto* v = new std::vector<Overlay>;
+// Kept in drawing order (by order, then by when added) and called in place: held by pointer,
+// so a pass that runs is never moved or destroyed under itself. Passes added while the passes
+// run wait for the next frame; removed ones stop at once and are dropped after the run.
+struct Overlays {
+  std::vector<std::unique_ptr<Overlay>> list;
+  std::vector<std::unique_ptr<Overlay>> added;
+  int running = 0;
+
+  void insert(std::unique_ptr<Overlay> o) {
+    auto at = std::upper_bound(list.begin(), list.end(), o->order,
+                               [](int order, const std::unique_ptr<Overlay>& x) { return order < x->order; });
+    list.insert(at, std::move(o));
+  }
+  void settle() {
+    std::erase_if(list, [](const std::unique_ptr<Overlay>& o) { return o->removed; });
+    for (auto& o : added) {
+      if (!o->removed) insert(std::move(o));
+    }
+    added.clear();
+  }
+};
+
+Overlays& overlays() {
+  static auto* v = new Overlays;
   return *v;
 }
 
@@ -495,12 +520,23 @@ void renderFrame() {
   if (!GlContext::get()) return;  // the reason was logged once
   if (!bindTarget(nullptr)) return;
   clear(true, true, Color::clear());
-  for (Camera* camera : Camera::allCameras()) camera->Render();
-  auto passes = overlays();
-  std::stable_sort(passes.begin(), passes.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
-  for (const Overlay& o : passes) {
-    if (o.pass) o.pass();
+  {
+    // A camera's effects may destroy another camera: each is checked before it draws.
+    ScratchVector<Camera*> found;
+    Camera::collectCameras(*found);
+    ScratchVector<Ref<Camera>> cameras;
+    for (Camera* c : *found) cameras->emplace_back(c);
+    for (const Ref<Camera>& camera : *cameras) {
+      if (camera) camera->Render();
+    }
   }
+  Overlays& passes = overlays();
+  ++passes.running;
+  for (size_t i = 0; i < passes.list.size(); ++i) {
+    Overlay& o = *passes.list[i];
+    if (!o.removed && o.pass) o.pass();
+  }
+  if (--passes.running == 0) passes.settle();
   World* w = World::currentOrNull();
   RenderTexture::collectTemporaries(w ? w->frameCount() : 0);
   glFlush();
@@ -521,12 +557,24 @@ bool drawing() { return drawingEnabled; }
 
 int addOverlayPass(int order, std::function<void()> pass) {
   int id = nextOverlayId++;
-  overlays().push_back({id, order, std::move(pass)});
+  Overlays& passes = overlays();
+  auto o = std::make_unique<Overlay>(Overlay{id, order, std::move(pass)});
+  if (passes.running) {
+    passes.added.push_back(std::move(o));
+  } else {
+    passes.insert(std::move(o));
+  }
   return id;
 }
 
 void removeOverlayPass(int id) {
-  std::erase_if(overlays(), [id](const Overlay& o) { return o.id == id; });
+  Overlays& passes = overlays();
+  for (auto* list : {&passes.list, &passes.added}) {
+    for (auto& o : *list) {
+      if (o->id == id) o->removed = true;
+    }
+  }
+  if (!passes.running) passes.settle();
 }
 
 }  // namespace Graphics

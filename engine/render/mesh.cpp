@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
 
@@ -34,32 +35,35 @@ void Mesh::setColors(std::vector<Color> c) {
   ++version_;
 }
 
-void Mesh::setTriangles(std::vector<int> t) {
+bool Mesh::validTriangles(std::span<const int> t) const {
   for (int i : t) {
     if (i < 0 || i >= vertexCount()) {
       Log::error("Mesh.triangles: index " + std::to_string(i) + " is out of the " + std::to_string(vertexCount()) +
                  " vertices of '" + name() + "'");
-      return;
+      return false;
     }
   }
   if (t.size() % 3 != 0) {
     Log::error("Mesh.triangles: the index count of '" + name() + "' is not a multiple of 3");
-    return;
+    return false;
   }
+  return true;
+}
+
+void Mesh::setTriangles(std::vector<int> t) {
+  if (!validTriangles(t)) return;
   triangles_ = std::move(t);
   subMeshes_.clear();
   ++version_;
 }
 
 bool Mesh::setSubMeshes(const std::vector<int>& counts) {
-  std::vector<SubMesh> ranges;
   size_t start = 0;
   for (int c : counts) {
     if (c < 0 || c % 3 != 0) {
       Log::error("Mesh.subMeshes: a sub-mesh of '" + name() + "' has " + std::to_string(c) + " indices, not whole triangles");
       return false;
     }
-    ranges.push_back({static_cast<int>(start), c});
     start += static_cast<size_t>(c);
   }
   if (counts.empty() || start != triangles_.size()) {
@@ -67,8 +71,14 @@ bool Mesh::setSubMeshes(const std::vector<int>& counts) {
                std::to_string(triangles_.size()) + " indices");
     return false;
   }
-  if (ranges.size() == 1) ranges.clear();
-  subMeshes_ = std::move(ranges);
+  // In place: a mesh rebuilt every frame keeps its list's capacity.
+  subMeshes_.clear();
+  if (counts.size() == 1) return true;
+  start = 0;
+  for (int c : counts) {
+    subMeshes_.push_back({static_cast<int>(start), c});
+    start += static_cast<size_t>(c);
+  }
   return true;
 }
 
@@ -76,6 +86,28 @@ Mesh::SubMesh Mesh::subMesh(int index) const {
   if (subMeshes_.empty()) return {0, static_cast<int>(triangles_.size())};
   const size_t i = index < 0 ? 0 : std::min(static_cast<size_t>(index), subMeshes_.size() - 1);
   return subMeshes_[i];
+}
+
+void Mesh::assignVertices(std::span<const Vector3> v) {
+  vertices_.assign(v.begin(), v.end());
+  ++version_;
+}
+
+void Mesh::assignUv(std::span<const Vector2> uv) {
+  uv_.assign(uv.begin(), uv.end());
+  ++version_;
+}
+
+void Mesh::assignColors(std::span<const Color> c) {
+  colors_.assign(c.begin(), c.end());
+  ++version_;
+}
+
+void Mesh::assignTriangles(std::span<const int> t) {
+  if (!validTriangles(t)) return;
+  triangles_.assign(t.begin(), t.end());
+  subMeshes_.clear();
+  ++version_;
 }
 
 void Mesh::Clear() {
@@ -146,17 +178,19 @@ void Mesh::upload() const {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   }
-  std::vector<Vertex> data(vertices_.size());
+  ScratchVector<Vertex> data;
+  data->resize(vertices_.size());
   for (size_t i = 0; i < vertices_.size(); ++i) {
     const Vector3& p = vertices_[i];
     Vector2 uv = i < uv_.size() ? uv_[i] : Vector2();
     Color c = i < colors_.size() ? colors_[i] : Color::white();
-    data[i] = {p.x, p.y, p.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+    (*data)[i] = {p.x, p.y, p.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
   }
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)), data.data(), GL_DYNAMIC_DRAW);
-  std::vector<uint32_t> indices(triangles_.begin(), triangles_.end());
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-               GL_DYNAMIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->size() * sizeof(Vertex)), data->data(), GL_DYNAMIC_DRAW);
+  // The indices are checked to be within the vertices, so as unsigned they read the same.
+  static_assert(sizeof(int) == sizeof(uint32_t));
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles_.size() * sizeof(uint32_t)),
+               triangles_.data(), GL_DYNAMIC_DRAW);
   uploaded_ = version_;
 }
 

@@ -3,6 +3,7 @@
 // they changed. A MeshFilter gives a MeshRenderer its mesh.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -37,6 +38,12 @@ class Mesh : public Object {
   int subMeshCount() const { return subMeshes_.empty() ? 1 : static_cast<int>(subMeshes_.size()); }
   // Sub-mesh `index` clamped to the last (the whole list when there is one).
   SubMesh subMesh(int index) const;
+  // The same, copying into the mesh's own buffers, which keep their capacity: a mesh rebuilt
+  // every frame stops allocating once its buffers have grown.
+  void assignVertices(std::span<const Vector3> v);
+  void assignUv(std::span<const Vector2> uv);
+  void assignColors(std::span<const Color> c);
+  void assignTriangles(std::span<const int> t);
   void Clear();
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
   // Axis-aligned bounds of the vertices: centre and size.
@@ -51,6 +58,7 @@ class Mesh : public Object {
 
  private:
   void upload() const;
+  bool validTriangles(std::span<const int> t) const;
   std::vector<Vector3> vertices_;
   std::vector<Vector2> uv_;
   std::vector<Color> colors_;

@@ -42,7 +42,9 @@ std::shared_ptr<Material> Renderer::instanceAt(size_t index) {
 
 std::shared_ptr<Material> Renderer::material() { return materials_.empty() ? nullptr : instanceAt(0); }
 
-std::vector<std::shared_ptr<Material>> Renderer::materials() {
+std::vector<std::shared_ptr<Material>> Renderer::materials() { return instancedMaterials(); }
+
+const std::vector<std::shared_ptr<Material>>& Renderer::instancedMaterials() {
   for (size_t i = 0; i < materials_.size(); ++i) instanceAt(i);
   return materials_;
 }

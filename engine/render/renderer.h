@@ -36,6 +36,8 @@ class Renderer : public Component {
   // Same as setting sharedMaterial: the next read of material copies it.
   void setMaterial(std::shared_ptr<Material> material) { setSharedMaterial(std::move(material)); }
   std::vector<std::shared_ptr<Material>> materials();
+  // The same list without copying it: the renderer's own (valid until its materials change).
+  const std::vector<std::shared_ptr<Material>>& instancedMaterials();
   void setMaterials(std::vector<std::shared_ptr<Material>> materials) { setSharedMaterials(std::move(materials)); }
 
   int sortingOrder() const { return sortingOrder_; }

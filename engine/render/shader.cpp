@@ -131,9 +131,12 @@ void Shader::setPass(ShaderPass pass) {
   compileFailed_ = false;
 }
 
-std::string Shader::tag(const std::string& key) const {
+std::string Shader::tag(const std::string& key) const { return tagValue(key); }
+
+const std::string& Shader::tagValue(const std::string& key) const {
+  static const std::string none;
   auto it = tags_.find(key);
-  return it == tags_.end() ? std::string() : it->second;
+  return it == tags_.end() ? none : it->second;
 }
 
 std::shared_ptr<Shader> Shader::errorShader() { return shaders().at("Hidden/InternalErrorShader"); }

@@ -90,6 +90,8 @@ class Shader : public Object {
   const std::map<std::string, std::string>& tags() const { return tags_; }
   void setTags(std::map<std::string, std::string> tags) { tags_ = std::move(tags); }
   std::string tag(const std::string& key) const;
+  // The same without a copy: the empty string when the tag is missing.
+  const std::string& tagValue(const std::string& key) const;
   // The linked GL program (0 when it cannot be made). Needs the GL context.
   unsigned program() const;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -162,9 +163,9 @@ bool GraphicRaycaster::GraphicAccepts(const Graphic& graphic, const Vector2& scr
   for (Transform* t = graphic.transform(); t; t = t->parent()) {
     bool stop = false;
     // A copy: a filter may add or remove components.
-    std::vector<Ref<Component>> comps;
-    for (const auto& c : t->sceneObject()->components()) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
+    ScratchVector<Ref<Component>> comps;
+    for (const auto& c : t->sceneObject()->components()) comps->emplace_back(c.get());
+    for (auto& ref : *comps) {
       Component* c = ref.get();
       if (!c || !c->enabled()) continue;
       if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->overrideSorting()) stop = true;
@@ -194,7 +195,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     Graphic* graphic;
     int depth;
   };
-  std::vector<Hit> hits;
+  ScratchVector<Hit> found;
+  std::vector<Hit>& hits = *found;
   int depth = 0;
   // Draw order: depth first in tree order; nested canvases have raycasters of their own.
   auto visit = [&](auto&& self, Transform* t) -> void {
@@ -215,7 +217,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     for (Transform* child : t->children()) self(self, child);
   };
   visit(visit, canvas->transform());
-  std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
+  // Depths are unique: the order is the stable one.
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
   for (const Hit& h : hits) {
     RaycastResult r;
     r.gameObject = h.graphic->sceneObject();
@@ -284,26 +287,37 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
   results.clear();
   World* world = World::currentOrNull();
   if (!world) return;
-  std::vector<Component*> casters =
-      world->findObjectsOfType([](const Component& c) { return dynamic_cast<const BaseRaycaster*>(&c) != nullptr; });
-  std::vector<Ref<BaseRaycaster>> refs;
-  for (Component* c : casters) {
-    if (c->isActiveAndEnabled()) refs.emplace_back(static_cast<BaseRaycaster*>(c));
-  }
+  // The enabled raycasters of active objects, in tree order, held by handle: a raycast may
+  // destroy another raycaster.
+  ScratchVector<Ref<BaseRaycaster>> casters;
+  std::vector<Ref<BaseRaycaster>>& refs = *casters;
+  world->forEachObject([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    for (const auto& c : o.components()) {
+      if (!c->alive() || !c->enabled()) continue;
+      if (auto* caster = dynamic_cast<BaseRaycaster*>(c.get()); caster && c->isActiveAndEnabled()) {
+        refs.emplace_back(caster);
+      }
+    }
+    return true;
+  });
   struct Entry {
     RaycastResult r;
     int caster;
   };
-  std::vector<Entry> all;
+  ScratchVector<Entry> entries;
+  std::vector<Entry>& all = *entries;
+  ScratchVector<RaycastResult> part;
   for (size_t i = 0; i < refs.size(); ++i) {
     BaseRaycaster* caster = refs[i].get();
     if (!caster) continue;
-    std::vector<RaycastResult> part;
-    caster->Raycast(data, part);
-    for (auto& r : part) all.push_back({r, static_cast<int>(i)});
+    part->clear();
+    caster->Raycast(data, *part);
+    for (auto& r : *part) all.push_back({r, static_cast<int>(i)});
   }
-  // Higher canvases first; among equals, later canvases draw over earlier ones.
-  std::stable_sort(all.begin(), all.end(), [&](const Entry& a, const Entry& b) {
+  // Higher canvases first; among equals, later canvases draw over earlier ones. Each entry's
+  // (caster, index) is unique, so this total order is the stable one.
+  std::sort(all.begin(), all.end(), [&](const Entry& a, const Entry& b) {
     if (a.caster != b.caster) {
       BaseRaycaster* ma = refs[static_cast<size_t>(a.caster)].get();
       BaseRaycaster* mb = refs[static_cast<size_t>(b.caster)].get();
@@ -315,7 +329,9 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
     if (a.r.sortingOrder != b.r.sortingOrder) return a.r.sortingOrder > b.r.sortingOrder;
     if (a.caster != b.caster) return a.caster > b.caster;
     if (a.r.depth != b.r.depth) return a.r.depth > b.r.depth;
-    if (a.r.distance != b.r.distance) return a.r.distance < b.r.distance;
+    if (a.r.distance < b.r.distance) return true;
+    if (b.r.distance < a.r.distance) return false;
+    if (std::isnan(a.r.distance) != std::isnan(b.r.distance)) return std::isnan(b.r.distance);  // NaN last
     return a.r.index < b.r.index;
   });
   for (auto& e : all) results.push_back(e.r);
@@ -386,9 +402,9 @@ void EventSystem::processPointer(int id, const Vector2& position, bool pressed, 
   data.position = position;
   data.scrollDelta = scroll;
   data.button = PointerEventData::InputButton::Left;
-  std::vector<RaycastResult> results;
-  RaycastAll(data, results);
-  data.pointerCurrentRaycast = results.empty() ? RaycastResult() : results.front();
+  ScratchVector<RaycastResult> results;
+  RaycastAll(data, *results);
+  data.pointerCurrentRaycast = results->empty() ? RaycastResult() : results->front();
   SceneObject* current = data.pointerCurrentRaycast.gameObject.get();
 
   if (pressed) {

@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/scratch.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/math/rect.h"
@@ -153,33 +154,45 @@ struct ICanvasRaycastFilter {
 
 namespace ExecuteEvents {
 
-// The enabled components on `go` that handle H, in component order.
+// The enabled components on `go` that handle H, in component order, added to `out`.
 template <class H>
-std::vector<Ref<Component>> handlersOn(SceneObject* go) {
-  std::vector<Ref<Component>> out;
-  if (!go || !go->alive() || !go->activeInHierarchy()) return out;
+void collectHandlers(SceneObject* go, std::vector<Ref<Component>>& out) {
+  if (!go || !go->alive() || !go->activeInHierarchy()) return;
   for (const auto& c : go->components()) {
     if (!c->alive() || !c->enabled()) continue;
     if (dynamic_cast<H*>(c.get())) out.emplace_back(c.get());
   }
+}
+
+template <class H>
+std::vector<Ref<Component>> handlersOn(SceneObject* go) {
+  std::vector<Ref<Component>> out;
+  collectHandlers<H>(go, out);
   return out;
 }
 
 template <class H>
 bool CanHandle(SceneObject* go) {
-  return !handlersOn<H>(go).empty();
+  if (!go || !go->alive() || !go->activeInHierarchy()) return false;
+  for (const auto& c : go->components()) {
+    if (c->alive() && c->enabled() && dynamic_cast<H*>(c.get())) return true;
+  }
+  return false;
 }
 
-// Calls every handler of H on `go`; true when there was one.
+// Calls every handler of H on `go`; true when there was one. The handlers are held by handle
+// (a handler may destroy another) in a list kept between events, so that events sent every
+// frame (drags, moves) do not allocate.
 template <class H, class D, class A>
 bool Execute(SceneObject* go, A& data, void (H::*fn)(D&)) {
-  auto handlers = handlersOn<H>(go);
-  for (auto& ref : handlers) {
+  ScratchVector<Ref<Component>> handlers;
+  collectHandlers<H>(go, *handlers);
+  for (auto& ref : *handlers) {
     Component* c = ref.get();
     if (!c || !c->enabled()) continue;
     (dynamic_cast<H*>(c)->*fn)(data);
   }
-  return !handlers.empty();
+  return !handlers->empty();
 }
 
 // The first object from `go` up its parents that handles H.

@@ -47,10 +47,29 @@ std::vector<std::filesystem::path> candidates(std::string_view name) {
   return out;
 }
 
+// A family name and a style (1 bold, 2 italic), looked up without building a string.
+using StyleKey = std::pair<std::string, int>;
+using StyleKeyView = std::pair<std::string_view, int>;
+struct StyleKeyLess {
+  using is_transparent = void;
+  static StyleKeyView view(const StyleKey& k) { return {k.first, k.second}; }
+  static StyleKeyView view(const StyleKeyView& k) { return k; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return view(a) < view(b);
+  }
+};
+
 }  // namespace
 
 std::u32string decodeUtf8(std::string_view s) {
   std::u32string out;
+  decodeUtf8(s, out);
+  return out;
+}
+
+void decodeUtf8(std::string_view s, std::u32string& out) {
+  out.clear();
   size_t i = 0;
   while (i < s.size()) {
     auto c = static_cast<unsigned char>(s[i]);
@@ -86,7 +105,6 @@ std::u32string decodeUtf8(std::string_view s) {
     out.push_back(cp);
     i += extra + 1;
   }
-  return out;
 }
 
 Font::~Font() {
@@ -121,8 +139,19 @@ std::shared_ptr<Font> Font::Load(std::string_view name, std::string* error) {
 std::shared_ptr<Font> Font::defaultFont() { return Load("DejaVuSans"); }
 
 std::shared_ptr<Font> Font::styled(std::string_view name, bool bold, bool italic) {
-  std::string base(name.empty() || name == "Arial" ? "DejaVuSans" : name);
-  if (!bold && !italic) return Load(base);
+  std::string_view baseName = name.empty() || name == "Arial" ? std::string_view("DejaVuSans") : name;
+  if (!bold && !italic) return Load(baseName);
+  // Looking for a style's face builds paths and asks the disk: the face found is kept, as
+  // loaded fonts are (text draws ask for it every frame).
+  static auto* found = new std::map<StyleKey, std::shared_ptr<Font>, StyleKeyLess>;
+  const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
+  if (auto it = found->find(StyleKeyView(baseName, style)); it != found->end()) return it->second;
+  std::shared_ptr<Font> font = findStyled(std::string(baseName), bold, italic);
+  if (font) found->emplace(StyleKey(std::string(baseName), style), font);
+  return font;
+}
+
+std::shared_ptr<Font> Font::findStyled(const std::string& base, bool bold, bool italic) {
   bool serif = base.find("Serif") != std::string::npos;
   std::string suffix = bold && italic ? (serif ? "-BoldItalic" : "-BoldOblique")
                        : bold         ? "-Bold"

@@ -54,6 +54,7 @@ class Font : public Object {
 
  private:
   Font() = default;
+  static std::shared_ptr<Font> findStyled(const std::string& base, bool bold, bool italic);
   void setSize(int size);
   bool place(int w, int h, int* x, int* y);
 
@@ -68,5 +69,7 @@ class Font : public Object {
 
 // Code points of UTF-8 text; bad bytes read as U+FFFD.
 std::u32string decodeUtf8(std::string_view text);
+// The same into `out` (replacing what it held), reusing its capacity.
+void decodeUtf8(std::string_view text, std::u32string& out);
 
 }  // namespace engine

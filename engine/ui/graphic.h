@@ -2,6 +2,7 @@
 // UI graphics: what a canvas draws. Drawing comes with the GL layer; this is the model.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/math/color.h"
@@ -142,6 +143,8 @@ class Text : public Graphic {
 
   const std::string& text() const { return text_; }
   void setText(std::string text) { text_ = std::move(text); }
+  // The same into the label's own buffer (text changed every frame, as typing does).
+  void assignText(std::string_view text) { text_.assign(text); }
   int fontSize() const { return fontSize_; }
   void setFontSize(int size) { fontSize_ = size < 0 ? 0 : size; }
   FontStyle fontStyle() const { return fontStyle_; }

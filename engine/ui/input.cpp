@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 #include <optional>
-#include <set>
 
 #include "engine/core/application.h"
+#include "engine/core/scratch.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -67,14 +67,15 @@ void Input::step(double now, float dt) {
   s.mouseDown = s.mouseUp = false;
   s.scroll = Vector2::zero();
 
-  std::set<int> shown;
+  // The fingers that have had their sample this frame (a few: a list, kept between frames).
+  ScratchVector<int> shown;
   for (auto it = s.pending.begin(); it != s.pending.end();) {
     const PointerSample& p = *it;
-    if (p.time > now || shown.count(p.fingerId)) {
+    if (p.time > now || std::find(shown->begin(), shown->end(), p.fingerId) != shown->end()) {
       ++it;
       continue;
     }
-    shown.insert(p.fingerId);
+    shown->push_back(p.fingerId);
     if (p.fingerId == kMouse) {
       s.mouseSeen = true;
       s.mouse = p.position;

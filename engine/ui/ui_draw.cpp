@@ -6,6 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/graphics.h"
@@ -44,6 +45,12 @@ struct Builder {
     vertices.push_back(p);
     uv.push_back(t);
     colors.push_back(c);
+  }
+  void clear() {
+    vertices.clear();
+    uv.clear();
+    colors.clear();
+    triangles.clear();
   }
 };
 
@@ -137,8 +144,10 @@ void buildText(Builder& b, Text& text, const RectTransform& rt, const Color& col
   // Glyphs are rasterised at the size they show on screen.
   int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * scale)));
   Matrix4x4 toWorld = rt.localToWorldMatrix();
-  auto lines = layoutText(text, *font, pixelSize, r.x * scale, r.y * scale, r.width * scale, r.height * scale);
-  for (const TextLine& line : lines) {
+  Scratch<TextLayout> layout;
+  layoutText(text, *font, pixelSize, r.x * scale, r.y * scale, r.width * scale, r.height * scale, *layout);
+  for (size_t i = 0; i < layout->count; ++i) {
+    const TextLine& line = layout->lines[i];
     float pen = line.origin.x;
     char32_t prev = 0;
     for (char32_t cp : line.text) {
@@ -213,21 +222,24 @@ void drawGraphic(Graphic& g, const Matrix4x4& viewProjection, Mesh& scratch, con
   Color color = g.color();
   color.a = g.effectiveAlpha();
   if (color.a <= 0) return;
-  Builder b;
+  // Geometry is built every frame into buffers kept from the frames before.
+  Scratch<Builder> built;
+  Builder& b = *built;
   auto c = corners(*rt);
   std::shared_ptr<Texture> texture = g.mainTexture();
   const Matrix4x4 toWorld = rt->localToWorldMatrix();
-  std::vector<IMeshModifier*> modifiers;
+  ScratchVector<IMeshModifier*> modifiers;
   for (const auto& comp : g.sceneObject()->components()) {
     auto* modifier = dynamic_cast<IMeshModifier*>(comp.get());
-    if (modifier && comp->isActiveAndEnabled()) modifiers.push_back(modifier);
+    if (modifier && comp->isActiveAndEnabled()) modifiers->push_back(modifier);
   }
   if (auto* source = dynamic_cast<IMeshSource*>(&g)) {
     // The graphic's own geometry, in its rect's local space, coloured by the graphic itself; the
     // group's alpha still applies.
-    UIMesh mesh;
+    Scratch<UIMesh> built;
+    UIMesh& mesh = *built;
     source->PopulateMesh(mesh);
-    for (IMeshModifier* m : modifiers) m->ModifyMesh(mesh);
+    for (IMeshModifier* m : *modifiers) m->ModifyMesh(mesh);
     const float groupAlpha = g.color().a > 0 ? color.a / g.color().a : 1.0f;
     for (const UIVertex& v : mesh.vertices) {
       Vector3 p = toWorld.MultiplyPoint3x4(v.position);
@@ -250,16 +262,17 @@ void drawGraphic(Graphic& g, const Matrix4x4& viewProjection, Mesh& scratch, con
     } else {
       buildQuad(b, c, Rect(0, 0, 1, 1), color);
     }
-    if (!modifiers.empty()) {
+    if (!modifiers->empty()) {
       // Modifiers work in the rect's local space on the built geometry.
       const Matrix4x4 toLocal = toWorld.inverse();
-      UIMesh mesh;
+      Scratch<UIMesh> built;
+      UIMesh& mesh = *built;
       for (size_t i = 0; i < b.vertices.size(); ++i) {
         mesh.vertices.push_back({toLocal.MultiplyPoint3x4(b.vertices[i]), b.colors[i].toColor32(), b.uv[i]});
       }
-      mesh.indices = b.triangles;
-      for (IMeshModifier* m : modifiers) m->ModifyMesh(mesh);
-      b = Builder();
+      mesh.indices.assign(b.triangles.begin(), b.triangles.end());
+      for (IMeshModifier* m : *modifiers) m->ModifyMesh(mesh);
+      b.clear();
       for (const UIVertex& v : mesh.vertices) {
         Vector3 p = toWorld.MultiplyPoint3x4(v.position);
         p.z = 0;
@@ -283,10 +296,10 @@ void drawGraphic(Graphic& g, const Matrix4x4& viewProjection, Mesh& scratch, con
     *bounds = box;
   }
   scratch.Clear();
-  scratch.setVertices(std::move(b.vertices));
-  scratch.setUv(std::move(b.uv));
-  scratch.setColors(std::move(b.colors));
-  scratch.setTriangles(std::move(b.triangles));
+  scratch.assignVertices(b.vertices);
+  scratch.assignUv(b.uv);
+  scratch.assignColors(b.colors);
+  scratch.assignTriangles(b.triangles);
   auto material = g.material();
   if (auto* modifier = dynamic_cast<IMaterialModifier*>(&g)) material = modifier->GetModifiedMaterial(material);
   if (!material) return;
@@ -406,12 +419,18 @@ void drawTree(Transform* t, Pass& pass, Clip clip, int depth) {
 }  // namespace
 
 std::string stripRichText(const std::string& s) {
-  static const char* const tags[] = {"b", "i", "color", "size", "material", "quad"};
   std::string out;
+  stripRichText(s, out);
+  return out;
+}
+
+void stripRichText(std::string_view s, std::string& out) {
+  static const char* const tags[] = {"b", "i", "color", "size", "material", "quad"};
+  out.clear();
   for (size_t i = 0; i < s.size();) {
     if (s[i] == '<') {
       size_t close = s.find('>', i);
-      if (close != std::string::npos) {
+      if (close != std::string_view::npos) {
         std::string_view tag(s.data() + i + 1, close - i - 1);
         if (!tag.empty() && tag[0] == '/') tag.remove_prefix(1);
         std::string_view name = tag.substr(0, tag.find('='));
@@ -425,13 +444,26 @@ std::string stripRichText(const std::string& s) {
     }
     out.push_back(s[i++]);
   }
-  return out;
 }
 
 std::vector<TextLine> layoutText(const Text& text, Font& font, int size, float left, float bottom, float width,
                                  float height) {
-  std::string content = text.supportRichText() ? stripRichText(text.text()) : text.text();
-  std::u32string all = decodeUtf8(content);
+  TextLayout layout;
+  layoutText(text, font, size, left, bottom, width, height, layout);
+  layout.lines.resize(layout.count);
+  return std::move(layout.lines);
+}
+
+void layoutText(const Text& text, Font& font, int size, float left, float bottom, float width, float height,
+                TextLayout& out) {
+  out.count = 0;
+  std::string_view content = text.text();
+  if (text.supportRichText()) {
+    stripRichText(content, out.content);
+    content = out.content;
+  }
+  std::u32string& all = out.all;
+  decodeUtf8(content, all);
   auto measure = [&](const std::u32string& s) {
     float w = 0;
     char32_t prev = 0;
@@ -442,10 +474,16 @@ std::vector<TextLine> layoutText(const Text& text, Font& font, int size, float l
     }
     return w;
   };
-  std::vector<TextLine> lines;
-  std::u32string current;
+  std::u32string& current = out.current;
+  std::u32string& rest = out.rest;
+  current.clear();
+  // Lines are kept from earlier layouts (with their buffers); the first `count` are this one.
   auto flush = [&] {
-    lines.push_back({current, measure(current), {}});
+    if (out.count == out.lines.size()) out.lines.emplace_back();
+    TextLine& line = out.lines[out.count++];
+    line.text.assign(current);
+    line.width = measure(current);
+    line.origin = Vector2();
     current.clear();
   };
   bool wrap = text.horizontalOverflow() == HorizontalWrapMode::Wrap;
@@ -459,16 +497,15 @@ std::vector<TextLine> layoutText(const Text& text, Font& font, int size, float l
     if (wrap && measure(current) > width && current.size() > 1) {
       // Break at the last space, or before this character.
       size_t space = current.find_last_of(U' ');
-      std::u32string rest;
       if (space != std::u32string::npos && space > 0) {
-        rest = current.substr(space + 1);
+        rest.assign(current, space + 1);
         current.resize(space);
       } else {
-        rest = current.substr(current.size() - 1);
+        rest.assign(current, current.size() - 1);
         current.pop_back();
       }
       flush();
-      current = rest;
+      current.swap(rest);
     }
   }
   flush();
@@ -476,24 +513,24 @@ std::vector<TextLine> layoutText(const Text& text, Font& font, int size, float l
   float ascender = font.ascender(size);
   if (text.verticalOverflow() == VerticalWrapMode::Truncate) {
     size_t fit = static_cast<size_t>(std::max(1.0f, std::floor((height + 0.5f) / lineHeight)));
-    if (lines.size() > fit) lines.resize(fit);
+    if (out.count > fit) out.count = fit;
   }
-  float block = lineHeight * static_cast<float>(lines.size());
+  float block = lineHeight * static_cast<float>(out.count);
   int anchor = static_cast<int>(text.alignment());
   int column = anchor % 3, row = anchor / 3;  // 0 upper, 1 middle, 2 lower
   float top = row == 0 ? bottom + height : row == 1 ? bottom + (height + block) / 2 : bottom + block;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    TextLine& l = lines[i];
+  for (size_t i = 0; i < out.count; ++i) {
+    TextLine& l = out.lines[i];
     float x = column == 0 ? left : column == 1 ? left + (width - l.width) / 2 : left + width - l.width;
     l.origin = Vector2(std::round(x), std::round(top - ascender - lineHeight * static_cast<float>(i)));
   }
-  return lines;
 }
 
 void drawCanvases() {
   World* world = World::currentOrNull();
   if (!world) return;
-  std::vector<Canvas*> canvases;
+  ScratchVector<Canvas*> found;
+  std::vector<Canvas*>& canvases = *found;
   world->forEachObject([&](SceneObject& o) {
     if (!o.activeInHierarchy()) return true;
     if (auto* c = o.getComponent<Canvas>(); c && c->isActiveAndEnabled() && c->isRootCanvas() &&
@@ -503,8 +540,12 @@ void drawCanvases() {
     return true;
   });
   if (canvases.empty()) return;
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+  // Stable by tree order without the buffer std::stable_sort would allocate: few canvases.
+  for (size_t i = 1; i < canvases.size(); ++i) {
+    for (size_t j = i; j > 0 && canvases[j]->sortingOrder() < canvases[j - 1]->sortingOrder(); --j) {
+      std::swap(canvases[j], canvases[j - 1]);
+    }
+  }
   if (!Graphics::bindTarget(nullptr)) return;
   float w = static_cast<float>(std::max(1, Application::screenWidth()));
   float h = static_cast<float>(std::max(1, Application::screenHeight()));

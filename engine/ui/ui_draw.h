@@ -12,6 +12,7 @@
 // "_Stencil*" and "_ColorMask" values give (a `HoleImage`'s not-equal variant draws only outside
 // its mask); a material that leaves the stencil alone is clipped by the masks above it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -39,8 +40,21 @@ struct TextLine {
 // and overflow settings; rich-text tags are dropped when the label supports them.
 std::vector<TextLine> layoutText(const Text& text, Font& font, int size, float left, float bottom, float width,
                                  float height);
+// The same into buffers kept between layouts (text drawn every frame): the layout is the first
+// `count` lines; the rest are spare lines whose buffers the next layout reuses.
+struct TextLayout {
+  std::vector<TextLine> lines;
+  size_t count = 0;
+  std::string content;  // working buffers
+  std::u32string all, current, rest;
+  void clear() { count = 0; }
+};
+void layoutText(const Text& text, Font& font, int size, float left, float bottom, float width, float height,
+                TextLayout& out);
 // The text without rich-text tags (<b>, <i>, <color=...>, <size=...> and their ends).
 std::string stripRichText(const std::string& text);
+// The same into `out` (replacing what it held).
+void stripRichText(std::string_view text, std::string& out);
 
 }  // namespace UiDraw
 }  // namespace engine

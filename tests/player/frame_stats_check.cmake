@@ -1,0 +1,28 @@
+# Runs the player with --frame-stats on a drawn scene whose scripts allocate every frame, and
+# checks the split: allocations outside the scripts 0 in every measured frame, the scripts' own
+# more than none. Sanitizer builds count nothing: the test is skipped there.
+execute_process(COMMAND ${PLAYER} --content ${CONTENT} --frames 120 --quiet --screen 640x480 --frame-stats
+                OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the player exited with ${rc}: ${out}")
+endif()
+if(out MATCHES "not counted in sanitizer builds")
+  message("SKIP: heap allocations are not counted in sanitizer builds")
+  return()
+endif()
+set(number "[0-9]+\\.[0-9][0-9]")
+if(NOT out MATCHES "heap allocations (${number}) a frame \\(outside the scripts (${number}), the scripts' own (${number}); ([0-9]+) of ([0-9]+) frames without allocations outside the scripts\\)")
+  message(FATAL_ERROR "no allocation figures in: ${out}")
+endif()
+set(total ${CMAKE_MATCH_1})
+set(outside ${CMAKE_MATCH_2})
+set(scripts ${CMAKE_MATCH_3})
+set(clean ${CMAKE_MATCH_4})
+set(frames ${CMAKE_MATCH_5})
+if(NOT outside STREQUAL "0.00" OR NOT clean EQUAL frames)
+  message(FATAL_ERROR "allocations outside the scripts: ${outside} a frame, ${clean} of ${frames} frames clean")
+endif()
+if(scripts STREQUAL "0.00" OR NOT total STREQUAL scripts)
+  message(FATAL_ERROR "the scripts' own allocations are not counted apart: ${total} in all, ${scripts} theirs")
+endif()
+message("frame stats: ${total} allocations a frame, all the scripts' own, in ${frames} frames")
