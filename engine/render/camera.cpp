@@ -179,7 +179,9 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& p) const {
 Vector3 Camera::ScreenToWorldPoint(const Vector3& p) const { return ViewportToWorldPoint(ScreenToViewportPoint(p)); }
 
 void Camera::Render() {
-  if (!GlContext::get()) return;
+  // Off for headless timing runs: a camera rendered by hand (an atlas page, an effect's helper)
+  // must not reach the raster either.
+  if (!Graphics::drawing() || !GlContext::get()) return;
   ScratchVector<ImageEffect*> effectList;
   std::vector<ImageEffect*>& effects = *effectList;
   for (const auto& c : sceneObject()->components()) {

@@ -258,6 +258,27 @@ TEST_F(DrawingTest, CameraIntoRenderTextureThenBlitThroughMaterial) {
   EXPECT_EQ(tint.GetTexture("_MainTex"), rt);
 }
 
+// Drawing off (headless timing runs) reaches cameras rendered by hand too, not only the frame's
+// render step.
+TEST_F(DrawingTest, DrawingOffLeavesAHandRenderedCameraTargetUntouched) {
+  Camera* cam = makeCamera(Color(1, 1, 1, 1));
+  auto rt = std::make_shared<RenderTexture>(16, 16, 24);
+  cam->setTargetTexture(rt);
+  cam->setEnabled(false);
+  Graphics::bindTarget(rt);
+  Graphics::clear(true, true, Color::black());
+  Graphics::setDrawing(false);
+  cam->Render();
+  Graphics::setDrawing(true);
+  auto off = Graphics::readPixels(rt);
+  ASSERT_NE(off, nullptr);
+  EXPECT_TRUE(near(pixel(*off, 8, 8), Color32(0, 0, 0, 255)));
+  cam->Render();
+  auto on = Graphics::readPixels(rt);
+  ASSERT_NE(on, nullptr);
+  EXPECT_TRUE(near(pixel(*on, 8, 8), Color32(255, 255, 255, 255)));
+}
+
 TEST_F(DrawingTest, PerspectiveCameraProjectsAndUnprojects) {
   Camera* cam = makeCamera(Color::black(), false);
   cam->setFieldOfView(60);
