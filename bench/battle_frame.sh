@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The whole frame of the demo's battle, headless: the player's own frame stats with the GL raster
 # on and off (main-thread CPU time per frame as a share of a 16.7 ms frame, heap allocations per
-# frame), then instructions per frame under callgrind, which are the same from run to run: the
-# difference between a long and a short run of the same content, divided by the extra frames.
+# frame: outside the scripts and the scripts' own), then instructions per frame under callgrind,
+# which are the same from run to run: the difference between a long and a short run of the same
+# content, divided by the extra frames.
 #
 #   bench/battle_frame.sh [PLAYER] [CONTENT] [FRAMES]
 set -euo pipefail
