@@ -16,7 +16,8 @@ namespace orvel {
 
 class DTimer : public MonoSingleton<DTimer> {
  public:
-  class TimerInfo : public std::enable_shared_from_this<TimerInfo> {
+  // Cache-line aligned: the hot fields below then always sit in one line.
+  class alignas(64) TimerInfo : public std::enable_shared_from_this<TimerInfo> {
    public:
     using Predicate = std::function<bool()>;
     using CompleteFn = std::function<void(int, ObjectArray)>;
