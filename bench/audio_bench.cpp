@@ -5,7 +5,7 @@
 // each. The glide time is stretched so that every measured frame is mid-glide.
 // BM_MixerRender64Sources: one engine frame of 1/60 s with 64 looping stereo sources playing,
 // which the loopback mixer renders at 48 kHz stereo; "realtime" is seconds of audio mixed per
-// second of wall time. The 16Bit variant plays clips whose samples lie on 16-bit steps; the
+// second of wall time. Each source plays a tone clip of its own, made of float samples; the
 // OneClip variant plays one clip on all 64 sources.
 #include <benchmark/benchmark.h>
 
@@ -99,20 +99,6 @@ void BM_MixerRender64Sources(benchmark::State& state) {
   mixFrames(state, clips);
 }
 BENCHMARK(BM_MixerRender64Sources)->Unit(benchmark::kMicrosecond);
-
-// The same tones on 16-bit steps, as clips decoded from 16-bit files are.
-void BM_MixerRender64Sources16Bit(benchmark::State& state) {
-  engine::Log::setStderrLevel(engine::LogLevel::Error);
-  std::vector<std::shared_ptr<engine::AudioClip>> clips;
-  for (int i = 0; i < 64; ++i) {
-    auto tone = toneClip(kRate, 200.0 + 10.0 * i);
-    std::vector<float> s(tone->data().begin(), tone->data().end());
-    for (float& v : s) v = std::round(v * 32768.0f) / 32768.0f;
-    clips.push_back(engine::AudioClip::Create("tone16", kRate, 2, kRate, std::move(s)));
-  }
-  mixFrames(state, clips);
-}
-BENCHMARK(BM_MixerRender64Sources16Bit)->Unit(benchmark::kMicrosecond);
 
 // All 64 sources on one clip: its samples stay in the cache, so this is the mixing alone,
 // without streaming 64 clips' samples from memory.

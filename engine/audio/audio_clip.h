@@ -45,6 +45,7 @@ class AudioClip : public Object {
   int frequency_ = 44100;
   std::vector<float> data_;
   unsigned buffer_ = 0;  // the mixer's buffer for this clip, made when first played
+  float mixGain_ = 1;    // what the buffer's samples were scaled down by, given back as voice gain
 };
 
 }  // namespace engine

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <span>
 #include <string_view>
 #include <utility>
 
@@ -51,15 +50,9 @@ double snapFrameTime(double seconds) {
   return seconds;
 }
 
-// True when every sample is a whole multiple of 1/32768 within 16-bit range, as a clip decoded
-// from a 16-bit (or 8-bit) file is.
-bool onSixteenBitSteps(std::span<const float> samples) {
-  for (const float v : samples) {
-    const float n = v * 32768.0f;
-    if (!(n >= -32768.0f && n <= 32767.0f) || n != std::trunc(n)) return false;
-  }
-  return true;
-}
+// The loudest gain a voice can be given (OpenAL Soft's own ceiling), and so the most a clip can
+// be scaled down by to fit in 16 bits.
+constexpr float kMaxVoiceGain = 16.0f;
 
 // Engine space is left-handed (z forward); OpenAL's is right-handed (-z forward).
 void toAl(const Vector3& v, ALfloat out[3]) {
@@ -245,7 +238,7 @@ unsigned AudioMixer::acquireVoice() {
   // Positions are given relative to the listener, computed by the mixer each frame.
   alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
   alSourcef(voice, AL_ROLLOFF_FACTOR, 0.0f);
-  alSourcef(voice, AL_MAX_GAIN, 16.0f);
+  alSourcef(voice, AL_MAX_GAIN, kMaxVoiceGain);
   return voice;
 }
 
@@ -268,32 +261,36 @@ unsigned AudioMixer::bufferFor(AudioClip& clip) {
     Log::error("audio: no OpenAL buffer for clip '" + clip.name() + "'");
     return 0;
   }
-  const bool stereo = clip.channels() == 2;
-  const auto bytes = static_cast<ALsizei>(clip.data_.size() * sizeof(float));
-  if (onSixteenBitSteps(clip.data_)) {
-    // OpenAL reads 16-bit samples back as n / 32768: the very same values, in half the memory
-    // that every block of the mix streams through.
-    std::vector<int16_t> pcm(clip.data_.size());
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(clip.data_[i] * 32768.0f);
-    alBufferData(buffer, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
-                 static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.frequency());
-  } else if (alIsExtensionPresent("AL_EXT_FLOAT32")) {
-    alBufferData(buffer, stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, clip.data_.data(), bytes,
-                 clip.frequency());
-  } else {
-    std::vector<int16_t> pcm(clip.data_.size());
-    for (size_t i = 0; i < pcm.size(); ++i) {
-      pcm[i] = static_cast<int16_t>(std::lround(std::clamp(clip.data_[i], -1.0f, 1.0f) * 32767.0f));
-    }
-    alBufferData(buffer, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
-                 static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.frequency());
+  // Every clip goes to OpenAL as 16-bit PCM: half the memory of float samples, and each block of
+  // the mix streams every playing voice's samples from memory, so it mixes in little more than
+  // half the time. Samples on 16-bit steps (what 16- and 8-bit files decode to) keep their exact
+  // values; finer ones round to the nearest step. A clip louder than full scale is stored scaled
+  // down by a power of two, and its voices are played that much louder.
+  float peak = 0;
+  for (const float v : clip.data_) peak = std::max(peak, std::abs(v));  // NaN leaves it
+  float scale = 1;
+  while (peak > scale && scale < kMaxVoiceGain) scale *= 2;
+  if (peak > scale) {
+    Log::warning("audio: clip '" + clip.name() + "' is more than " + std::to_string(static_cast<int>(kMaxVoiceGain)) +
+                 " times louder than full scale; its loudest samples are clipped");
   }
+  std::vector<int16_t> pcm(clip.data_.size());
+  const float toSteps = 32768.0f / scale;
+  for (size_t i = 0; i < pcm.size(); ++i) {
+    float n = clip.data_[i] * toSteps;
+    if (std::isnan(n)) n = 0;
+    // The top step is 32767: a full-scale +1 lands one step short.
+    pcm[i] = static_cast<int16_t>(std::clamp(std::nearbyint(n), -32768.0f, 32767.0f));
+  }
+  alBufferData(buffer, clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+               static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.frequency());
   if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &buffer);
     Log::error("audio: OpenAL did not take the samples of clip '" + clip.name() + "'");
     return 0;
   }
   clip.buffer_ = buffer;
+  clip.mixGain_ = scale;
   return buffer;
 }
 
@@ -364,6 +361,7 @@ void AudioMixer::updateSource(AudioSource& s, size_t frames, double gameDelta, b
     for (auto& shot : s.shots_) {
       if (alState(shot.voice) == AL_PLAYING) alSourcePause(shot.voice);
     }
+    s.voicesPaused_ = true;
     return;
   }
   applyParams(s);
@@ -397,7 +395,7 @@ void AudioMixer::updateSource(AudioSource& s, size_t frames, double gameDelta, b
         break;
       }
       case Phase::Playing:
-        if (alState(s.voice_) == AL_PAUSED) starts_.push_back({0, s.voice_, -1});
+        if (s.voicesPaused_ && alState(s.voice_) == AL_PAUSED) starts_.push_back({0, s.voice_, -1});
         break;
       case Phase::Stopped:
         break;
@@ -407,10 +405,11 @@ void AudioMixer::updateSource(AudioSource& s, size_t frames, double gameDelta, b
     if (!shot.begun) {
       starts_.push_back({0, shot.voice, 0});
       shot.begun = true;
-    } else if (alState(shot.voice) == AL_PAUSED) {
+    } else if (s.voicesPaused_ && alState(shot.voice) == AL_PAUSED) {
       starts_.push_back({0, shot.voice, -1});
     }
   }
+  s.voicesPaused_ = false;
 }
 
 void AudioMixer::applyParams(AudioSource& s) {
@@ -429,9 +428,9 @@ void AudioMixer::applyParams(AudioSource& s) {
     for (int i = 0; i < 3; ++i) position[i] = ahead[i] + (direction[i] - ahead[i]) * blend;
   }
   const float pitch = std::max(s.pitch_, 1e-4f);
-  auto apply = [&](unsigned voice, const AudioClip* clip, float scale) {
+  auto apply = [&](unsigned voice, const AudioClip* clip, float scale) -> SentParams& {
     SentParams& sent = sent_[voice];
-    const float voiceGain = gain * scale;
+    const float voiceGain = gain * scale * (clip ? clip->mixGain_ : 1.0f);
     if (sent.gain != voiceGain) alSourcef(voice, AL_GAIN, sent.gain = voiceGain);
     if (sent.pitch != pitch) alSourcef(voice, AL_PITCH, sent.pitch = pitch);
     if (!std::equal(position, position + 3, sent.position)) {
@@ -449,10 +448,10 @@ void AudioMixer::applyParams(AudioSource& s) {
       alSourcei(voice, AL_SOURCE_SPATIALIZE_SOFT, spatial ? AL_TRUE : AL_FALSE);
       sent.spatialize = spatial;
     }
+    return sent;
   };
   if (s.voice_) {
-    apply(s.voice_, s.clip_.get(), 1.0f);
-    SentParams& sent = sent_[s.voice_];
+    SentParams& sent = apply(s.voice_, s.clip_.get(), 1.0f);
     const int looping = s.loop_ ? 1 : 0;
     if (sent.looping != looping) alSourcei(s.voice_, AL_LOOPING, (sent.looping = looping) ? AL_TRUE : AL_FALSE);
   }
@@ -461,7 +460,9 @@ void AudioMixer::applyParams(AudioSource& s) {
 
 void AudioMixer::finishSource(AudioSource& s) {
   using Phase = AudioSource::Phase;
-  if (s.phase_ == Phase::Playing && s.voice_ && alState(s.voice_) == AL_STOPPED) {
+  // A looping voice only stops when told to (its looping was sent before this block), so it is
+  // not asked.
+  if (s.phase_ == Phase::Playing && s.voice_ && !s.loop_ && alState(s.voice_) == AL_STOPPED) {
     releaseVoice(s.voice_);
     s.voice_ = 0;
     s.phase_ = Phase::Stopped;

@@ -164,6 +164,7 @@ void AudioSource::Pause() {
   paused_ = true;
   pauseVoice(voice_);
   for (Shot& shot : shots_) pauseVoice(shot.voice);
+  voicesPaused_ = true;
 }
 
 void AudioSource::UnPause() {
@@ -232,6 +233,7 @@ void AudioSource::onDisable() {
   suspended_ = true;
   pauseVoice(voice_);
   for (Shot& shot : shots_) pauseVoice(shot.voice);
+  voicesPaused_ = true;
 }
 
 void AudioSource::onDestroy() {

@@ -121,6 +121,7 @@ class AudioSource : public Behaviour {
   bool paused_ = false;     // Pause
   bool suspended_ = false;  // disabled or deactivated while playing
   bool tracked_ = false;    // in the mixer's list of sources to update
+  bool voicesPaused_ = false;  // a voice may have been paused since the mixer last resumed them
   bool awokePlayed_ = false;
   bool destroyWhenDone_ = false;  // the temporary object of PlayClipAtPoint
   std::vector<Shot> shots_;

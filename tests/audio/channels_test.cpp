@@ -182,7 +182,7 @@ TEST_F(Music, ReplacingWithIsContinueStartsTheNewClipAtTheFractionTheOldOneReach
     EXPECT_EQ(old.args, std::vector<bool>{false});
     const int expected = isContinue ? played / 2 : 0;  // a quarter of the old clip, a quarter of the new
     auto mix = run(1);
-    EXPECT_EQ(clipFrame(left(mix, 400)), expected + 400);
+    EXPECT_EQ(clipFrame(mix, 400), expected + 400);
   }
 }
 

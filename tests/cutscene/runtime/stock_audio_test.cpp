@@ -45,7 +45,7 @@ class AudioItemTest : public StockTest {
     world_->step(1.0f / 60);
     auto mix = engine::Audio::mix().takeRecorded();
     long at = firstSound(mix);
-    return at < 0 ? -1 : clipFrame(mix[static_cast<size_t>(at) * 2]) - static_cast<int>(at);
+    return at < 0 ? -1 : clipFrame(mix, static_cast<size_t>(at)) - static_cast<int>(at);
   }
 
   AudioTrack* track_ = nullptr;

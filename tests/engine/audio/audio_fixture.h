@@ -26,22 +26,29 @@ namespace fs = std::filesystem;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kRate = 48000;
 constexpr int kBlock = 800;  // sample frames in one 1/60 s frame at 48 kHz
-constexpr float kStep = 1.0f / 65536.0f;
+constexpr float kStep = 1.0f / 32768.0f;  // one 16-bit step, as the mixer holds clips
+constexpr int kLowFrames = 32767;         // frames told apart by the left channel alone
 
-// A stereo clip whose frame k holds (k + 1) / 65536 on the left and its negative on the right:
-// every value is exact in float, and the mix of a 2D stereo source at volume 1 passes it
-// through unchanged.
+// A stereo clip whose frame k says where it comes from in 16-bit steps: the left holds
+// (k mod 32767 + 1) steps, the right minus (k div 32767 + 1) steps. Every value is exact in
+// 16 bits, and the mix of a 2D stereo source at volume 1 passes it through unchanged.
 inline std::shared_ptr<AudioClip> indexClip(int frames, int frequency = kRate) {
   std::vector<float> s(static_cast<size_t>(frames) * 2);
   for (int k = 0; k < frames; ++k) {
-    s[static_cast<size_t>(k) * 2] = static_cast<float>(k + 1) * kStep;
-    s[static_cast<size_t>(k) * 2 + 1] = -static_cast<float>(k + 1) * kStep;
+    s[static_cast<size_t>(k) * 2] = static_cast<float>(k % kLowFrames + 1) * kStep;
+    s[static_cast<size_t>(k) * 2 + 1] = -static_cast<float>(k / kLowFrames + 1) * kStep;
   }
   return AudioClip::Create("index", frames, 2, frequency, std::move(s));
 }
 
-// The clip frame a rendered left sample came from, -1 for silence.
-inline int clipFrame(float left) { return static_cast<int>(std::lround(left / kStep)) - 1; }
+// The clip frame that rendered frame `frame` of an interleaved stereo mix came from, -1 for
+// silence.
+inline int clipFrame(const std::vector<float>& mix, size_t frame) {
+  const long low = std::lround(mix.at(frame * 2) / kStep);
+  const long high = std::lround(-mix.at(frame * 2 + 1) / kStep);
+  if (low == 0 && high == 0) return -1;
+  return static_cast<int>((high - 1) * kLowFrames + low - 1);
+}
 
 inline std::shared_ptr<AudioClip> constantClip(int frames, float value, int channels = 2) {
   return AudioClip::Create("constant", frames, channels, kRate,

@@ -125,7 +125,7 @@ TEST(MixerFormatTest, SixteenBitLoopbackRendersTheSameMix) {
         w.step(kDt);
         const auto& mix = mixer.lastFrames();
         if (mix.size() != 2u * kBlock) std::_Exit(3);
-        // 16-bit keeps (k + 1) / 65536 to within a step or two of 1/32768: OpenAL dithers it.
+        // A 16-bit render keeps the clip's 16-bit steps to within a step or two: OpenAL dithers it.
         double worst = 0;
         for (int k = 0; k < kBlock; ++k) {
           worst = std::max(worst, std::abs(static_cast<double>(left(mix, static_cast<size_t>(k))) - (k + 1) * kStep));

@@ -34,18 +34,18 @@ TEST_F(SourceTest, StereoClipPassesThroughAtItsVolume) {
   }
 }
 
-// Left and right hold different ramps, so a swap, a fold to mono or a lost bit shows. The
-// float clip's steps are finer than 16 bits and must stay float; the 16-bit one goes to OpenAL as
-// 16-bit samples. Either way a 2D stereo source renders exactly its two channels, and so does a
-// half-2D one off to the side (inside minDistance, at full gain): only a full 3D one is panned.
+// Left and right hold different ramps, so a swap, a fold to mono or a lost bit shows. The mixer
+// holds clips as 16-bit samples: a clip on 16-bit steps plays back exactly, and a finer one plays
+// each sample rounded to its nearest step. Either way a 2D stereo source renders exactly those
+// two channels, and so does a half-2D one off to the side (inside minDistance, at full gain):
+// only a full 3D one is panned.
 TEST_F(SourceTest, StereoClipKeepsItsChannelsApartToTheLastBit) {
   constexpr int kFrames = 1000;
   struct Case {
     const char* what;
     float step;
-    int bits;  // as OpenAL holds the clip
   };
-  for (const Case& c : {Case{"float", 1.0f / 65536, 32}, Case{"16-bit", 1.0f / 32768, 16}}) {
+  for (const Case& c : {Case{"16-bit", 1.0f / 32768}, Case{"finer than 16-bit", 1.0f / 65536}}) {
     std::vector<float> samples(2 * kFrames);
     for (int k = 0; k < kFrames; ++k) {
       samples[2 * static_cast<size_t>(k)] = static_cast<float>(k + 1) * c.step;
@@ -54,7 +54,7 @@ TEST_F(SourceTest, StereoClipKeepsItsChannelsApartToTheLastBit) {
     auto clip = AudioClip::Create(c.what, kFrames, 2, kRate, samples);
     ALint bits = 0;
     alGetBufferi(Audio::mix().bufferFor(*clip), AL_BITS, &bits);
-    EXPECT_EQ(bits, c.bits) << c.what;
+    EXPECT_EQ(bits, 16) << c.what;
     for (const float blend : {0.0f, 0.5f}) {
       SCOPED_TRACE(std::string(c.what) + " clip, spatial blend " + std::to_string(blend));
       AudioSource* s = addSource(clip);
@@ -65,10 +65,37 @@ TEST_F(SourceTest, StereoClipKeepsItsChannelsApartToTheLastBit) {
       auto mix = run(3);  // 2400 frames: the loop wraps twice
       ASSERT_EQ(mix.size(), 2u * 3 * kBlock);
       for (size_t i = 0; i < mix.size(); ++i) {
-        ASSERT_EQ(mix[i], samples[i % samples.size()]) << (i % 2 ? "right" : "left") << " of frame " << i / 2;
+        const float sample = samples[i % samples.size()];
+        const float nearest = std::nearbyint(sample * 32768) / 32768;
+        ASSERT_EQ(mix[i], nearest) << (i % 2 ? "right" : "left") << " of frame " << i / 2;
       }
       Object::DestroyImmediate(s->sceneObject());
     }
+  }
+}
+
+// A clip louder than full scale still plays at its own level (its samples are held scaled down,
+// its voice plays them louder), and the source's volume still scales it. Past what a voice can
+// be given, the loudest samples are clipped, with a warning.
+TEST_F(SourceTest, ClipsLouderThanFullScalePlayAtTheirLevel) {
+  struct Case {
+    float value, volume, heard;
+    bool warned;
+  };
+  for (const Case& c : {Case{1.0f, 1.0f, 32767.0f / 32768, false}, Case{1.5f, 1.0f, 1.5f, false},
+                        Case{3.0f, 0.5f, 1.5f, false}, Case{-12.25f, 1.0f, -12.25f, false},
+                        Case{40.0f, 1.0f, 16.0f * 32767 / 32768, true}}) {
+    SCOPED_TRACE("clip of " + std::to_string(c.value) + " at volume " + std::to_string(c.volume));
+    LogCapture log;
+    auto clip = constantClip(kBlock, c.value);
+    AudioSource* s = addSource(clip);
+    s->setVolume(c.volume);
+    s->Play();
+    const auto mix = run(1);
+    EXPECT_FLOAT_EQ(left(mix, 0), c.heard);
+    EXPECT_FLOAT_EQ(left(mix, kBlock - 1), c.heard);
+    EXPECT_EQ(log.contains("times louder than full scale; its loudest samples are clipped"), c.warned);
+    Object::DestroyImmediate(s->sceneObject());
   }
 }
 
@@ -102,8 +129,8 @@ TEST_F(SourceTest, PauseHoldsTheSamplePositionAndUnPauseGoesOnFromIt) {
   AudioSource* s = addSource(indexClip(kRate));
   s->Play();
   auto before = run(3);
-  ASSERT_EQ(clipFrame(left(before, 0)), 0);
-  EXPECT_EQ(clipFrame(left(before, before.size() / 2 - 1)), 3 * kBlock - 1);
+  ASSERT_EQ(clipFrame(before, 0), 0);
+  EXPECT_EQ(clipFrame(before, before.size() / 2 - 1), 3 * kBlock - 1);
 
   s->Pause();
   EXPECT_FALSE(s->isPlaying());
@@ -114,7 +141,7 @@ TEST_F(SourceTest, PauseHoldsTheSamplePositionAndUnPauseGoesOnFromIt) {
   s->UnPause();
   EXPECT_TRUE(s->isPlaying());
   auto after = run(1);
-  for (int i = 0; i < kBlock; ++i) ASSERT_EQ(clipFrame(left(after, static_cast<size_t>(i))), 3 * kBlock + i);
+  for (int i = 0; i < kBlock; ++i) ASSERT_EQ(clipFrame(after, static_cast<size_t>(i)), 3 * kBlock + i);
   EXPECT_EQ(s->timeSamples(), 4 * kBlock);
 }
 
@@ -129,7 +156,7 @@ TEST_F(SourceTest, StopResetsTheTimeAndPlayStartsOver) {
   EXPECT_EQ(s->time(), 0.0f);
   EXPECT_EQ(peak(run(2)), 0.0);
   s->Play();
-  EXPECT_EQ(clipFrame(left(run(1), 0)), 0);
+  EXPECT_EQ(clipFrame(run(1), 0), 0);
 }
 
 TEST_F(SourceTest, NonLoopingClipEndsOnTheFrameThatPlaysItsLastSample) {
@@ -147,7 +174,7 @@ TEST_F(SourceTest, NonLoopingClipEndsOnTheFrameThatPlaysItsLastSample) {
       mix.insert(mix.end(), m.begin(), m.end());
       EXPECT_EQ(s->isPlaying(), step <= c.lastPlayingStep) << "after step " << step;
     }
-    EXPECT_EQ(clipFrame(left(mix, static_cast<size_t>(c.frames - 1))), c.frames - 1);
+    EXPECT_EQ(clipFrame(mix, static_cast<size_t>(c.frames - 1)), c.frames - 1);
     if (static_cast<size_t>(c.frames) < mix.size() / 2) {
       EXPECT_EQ(left(mix, static_cast<size_t>(c.frames)), 0.0f);
     }
@@ -161,7 +188,7 @@ TEST_F(SourceTest, LoopingClipWrapsWithoutAGap) {
   s->setLoop(true);
   s->Play();
   auto mix = run(10);  // 8000 frames: eight times round
-  for (size_t i = 0; i < mix.size() / 2; ++i) ASSERT_EQ(clipFrame(left(mix, i)), static_cast<int>(i % 1000)) << i;
+  for (size_t i = 0; i < mix.size() / 2; ++i) ASSERT_EQ(clipFrame(mix, i), static_cast<int>(i % 1000)) << i;
   EXPECT_TRUE(s->isPlaying());
   EXPECT_EQ(s->timeSamples(), 0);  // 8000 % 1000
   run(1);
@@ -174,11 +201,11 @@ TEST_F(SourceTest, SeekingMovesThePlayingPositionAndWhereAStoppedSourceStarts) {
   EXPECT_EQ(s->timeSamples(), 12000);
   EXPECT_FLOAT_EQ(s->time(), 0.25f);
   s->Play();
-  EXPECT_EQ(clipFrame(left(run(1), 0)), 12000);
+  EXPECT_EQ(clipFrame(run(1), 0), 12000);
 
   s->setTime(0.5f);  // playing
   EXPECT_EQ(s->timeSamples(), 24000);
-  EXPECT_EQ(clipFrame(left(run(1), 0)), 24000);
+  EXPECT_EQ(clipFrame(run(1), 0), 24000);
 
   s->setTimeSamples(10 * kRate);  // past the end: the last sample
   EXPECT_EQ(s->timeSamples(), kRate - 1);
@@ -202,7 +229,7 @@ TEST_F(SourceTest, PlayDelayedStartsOnTheSampleWhereTheGameTimeDelayEnds) {
     EXPECT_EQ(s->timeSamples(), 0);
     auto mix = run(15);
     ASSERT_EQ(firstSound(mix), c.firstFrame);
-    EXPECT_EQ(clipFrame(left(mix, static_cast<size_t>(c.firstFrame))), 0);
+    EXPECT_EQ(clipFrame(mix, static_cast<size_t>(c.firstFrame)), 0);
     EXPECT_EQ(s->timeSamples(), 15 * kBlock - c.firstFrame);
     Object::DestroyImmediate(s->sceneObject());
   }
@@ -293,7 +320,7 @@ TEST_F(SourceTest, DeactivatingPausesAndReactivatingResumesFromTheSameSample) {
       s->setEnabled(true);
     }
     EXPECT_TRUE(s->isPlaying());
-    EXPECT_EQ(clipFrame(left(run(1), 0)), 2 * kBlock);
+    EXPECT_EQ(clipFrame(run(1), 0), 2 * kBlock);
     Object::DestroyImmediate(s->sceneObject());
   }
 }
@@ -306,7 +333,7 @@ TEST_F(SourceTest, PlayOnAwakeStartsWhenTheObjectFirstBecomesActive) {
   EXPECT_EQ(peak(run(1)), 0.0);
   o->SetActive(true);
   EXPECT_TRUE(s->isPlaying());
-  EXPECT_EQ(clipFrame(left(run(1), 0)), 0);
+  EXPECT_EQ(clipFrame(run(1), 0), 0);
 
   SceneObject* quiet = SceneObject::Create("quiet");
   quiet->SetActive(false);
@@ -364,7 +391,7 @@ TEST_F(SourceTest, ListenerVolumeScalesAndListenerPauseHoldsEverything) {
   EXPECT_EQ(peak(run(3)), 0.0);
   EXPECT_EQ(s->timeSamples(), kBlock);
   AudioListener::setPause(false);
-  EXPECT_EQ(clipFrame(left(run(1), 0)), kBlock);
+  EXPECT_EQ(clipFrame(run(1), 0), kBlock);
 
   AudioSource* c = addSource(constantClip(kRate, 0.5f), "constant");
   s->Stop();
