@@ -1,5 +1,6 @@
 #pragma once
-// A sound asset: decoded PCM held in memory, shared by every source that plays it.
+// A sound asset: decoded PCM held in memory, shared by every source that plays it. The mixer
+// plays it from a 16-bit copy of its own, made the first time it is played.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
