@@ -262,8 +262,8 @@ unsigned AudioMixer::bufferFor(AudioClip& clip) {
     return 0;
   }
   // Every clip goes to OpenAL as 16-bit PCM: half the memory of float samples, and each block of
-  // the mix streams every playing voice's samples from memory, so it mixes in little more than
-  // half the time. Samples on 16-bit steps (what 16- and 8-bit files decode to) keep their exact
+  // the mix streams every playing voice's samples from memory, which is most of its time with
+  // many clips playing. Samples on 16-bit steps (what 16- and 8-bit files decode to) keep their exact
   // values; finer ones round to the nearest step. A clip louder than full scale is stored scaled
   // down by a power of two, and its voices are played that much louder.
   float peak = 0;
