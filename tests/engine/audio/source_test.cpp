@@ -85,17 +85,24 @@ TEST_F(SourceTest, ClipsLouderThanFullScalePlayAtTheirLevel) {
   for (const Case& c : {Case{1.0f, 1.0f, 32767.0f / 32768, false}, Case{1.5f, 1.0f, 1.5f, false},
                         Case{3.0f, 0.5f, 1.5f, false}, Case{-12.25f, 1.0f, -12.25f, false},
                         Case{40.0f, 1.0f, 16.0f * 32767 / 32768, true}}) {
-    SCOPED_TRACE("clip of " + std::to_string(c.value) + " at volume " + std::to_string(c.volume));
-    LogCapture log;
-    auto clip = constantClip(kBlock, c.value);
-    AudioSource* s = addSource(clip);
-    s->setVolume(c.volume);
-    s->Play();
-    const auto mix = run(1);
-    EXPECT_FLOAT_EQ(left(mix, 0), c.heard);
-    EXPECT_FLOAT_EQ(left(mix, kBlock - 1), c.heard);
-    EXPECT_EQ(log.contains("times louder than full scale; its loudest samples are clipped"), c.warned);
-    Object::DestroyImmediate(s->sceneObject());
+    for (const bool oneShot : {false, true}) {
+      SCOPED_TRACE("clip of " + std::to_string(c.value) + (oneShot ? " shot" : " played") + " at volume " +
+                   std::to_string(c.volume));
+      LogCapture log;
+      auto clip = constantClip(kBlock, c.value);
+      AudioSource* s = addSource(clip);
+      if (oneShot) {
+        s->PlayOneShot(clip, c.volume);
+      } else {
+        s->setVolume(c.volume);
+        s->Play();
+      }
+      const auto mix = run(1);
+      EXPECT_FLOAT_EQ(left(mix, 0), c.heard);
+      EXPECT_FLOAT_EQ(left(mix, kBlock - 1), c.heard);
+      EXPECT_EQ(log.contains("times louder than full scale; its loudest samples are clipped"), c.warned);
+      Object::DestroyImmediate(s->sceneObject());
+    }
   }
 }
 
