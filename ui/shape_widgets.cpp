@@ -118,7 +118,7 @@ void RadarChart::PopulateMesh(UIMesh& m) {
     m.vertices.push_back(v);
   }
   const int n = _pointCount;
-  for (int i = 1; i <= n - 2; ++i) {
+  for (int i = 1; i + 2 <= n; ++i) {  // not n - 2: a script may set any count
     if (i + 1 >= static_cast<int>(m.vertices.size())) break;
     m.indices.insert(m.indices.end(), {0, i + 1, i});
   }

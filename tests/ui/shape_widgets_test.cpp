@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/math/quaternion.h"
 #include "engine/render/renderer.h"
@@ -56,6 +57,15 @@ TEST_F(ShapeTest, RadarChartPlacesAxesHandlersAndAFan) {
   EXPECT_EQ(o->transform()->childCount(), 12);
   EXPECT_TRUE(near(chart->_handlers[1].get()->transform()->localPosition(),
                    chart->_points[1].get()->localPosition()));
+
+  // Whatever count a script sets, the fan stays within the handlers (the lowest one used to
+  // overflow the bound).
+  for (const int count : {std::numeric_limits<int>::min(), -1, 2, 100}) {
+    chart->_pointCount = count;
+    step();
+    const size_t triangles = count > 2 ? chart->_handlers.size() - 2 : 0;
+    EXPECT_EQ(chart->mesh().indices.size(), 3 * triangles) << count;
+  }
 }
 
 class LineTest : public engine::ui_test::EventFixture {
