@@ -144,17 +144,22 @@ std::vector<std::array<Vector2, 3>> triangulate(std::vector<Vector2> pts) {
   return tris;
 }
 
+bool finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
 void rebuildFixtures(Body& b, const Vector2& scale) {
   while (b2Fixture* f = b.body->GetFixtureList()) b.body->DestroyFixture(f);
   b2FixtureDef def;
   def.isSensor = true;  // contacts only: nothing is pushed
-  def.density = 1;
+  def.density = 0;      // so no mass is worked out either (Box2D asserts on absurd shapes' mass)
   Collider2D* c = b.collider;
   const Vector2 off{c->offset().x * scale.x, c->offset().y * scale.y};
+  // Numbers from scripts can be anything: a shape that is not finite has no fixtures, so it
+  // touches nothing (Box2D aborts on such shapes).
   switch (c->kind()) {
     case Collider2D::Kind::Box: {
       const auto* box = static_cast<BoxCollider2D*>(c);
       float hx = std::abs(box->size().x * scale.x) / 2, hy = std::abs(box->size().y * scale.y) / 2;
+      if (!finite(off) || !std::isfinite(hx) || !std::isfinite(hy)) break;
       if (hx <= b2_linearSlop || hy <= b2_linearSlop) break;
       b2PolygonShape shape;
       shape.SetAsBox(hx, hy, b2Vec2(off.x, off.y), 0);
@@ -167,7 +172,7 @@ void rebuildFixtures(Body& b, const Vector2& scale) {
       b2CircleShape shape;
       shape.m_radius = circle->radius() * std::max(std::abs(scale.x), std::abs(scale.y));
       shape.m_p.Set(off.x, off.y);
-      if (shape.m_radius <= 0) break;
+      if (!(shape.m_radius > 0) || !std::isfinite(shape.m_radius) || !finite(off)) break;
       def.shape = &shape;
       b.body->CreateFixture(&def);
       break;
@@ -177,6 +182,7 @@ void rebuildFixtures(Body& b, const Vector2& scale) {
       for (const Vector2& v : static_cast<PolygonCollider2D*>(c)->points()) {
         pts.push_back({(v.x + c->offset().x) * scale.x, (v.y + c->offset().y) * scale.y});
       }
+      if (!std::all_of(pts.begin(), pts.end(), [](const Vector2& v) { return finite(v); })) break;
       for (const auto& t : triangulate(std::move(pts))) {
         b2Vec2 verts[3] = {{t[0].x, t[0].y}, {t[1].x, t[1].y}, {t[2].x, t[2].y}};
         // Box2D welds vertices closer than its slop and then falls back to a unit box: skip slivers.
@@ -202,7 +208,12 @@ void place(Body& b) {
   Vector3 s = t->lossyScale();
   Vector2 scale{s.x, s.y};
   if (b.dirty || scale.x != b.scale.x || scale.y != b.scale.y) rebuildFixtures(b, scale);
-  b.body->SetTransform(b2Vec2(pos.x, pos.y), t->eulerAngles().z * kDegToRad);
+  const float angle = t->eulerAngles().z * kDegToRad;
+  // Nowhere (a pose that is not finite) touches nothing: the body leaves the pass until it is back.
+  const bool somewhere = std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(angle);
+  if (b.body->IsEnabled() != somewhere) b.body->SetEnabled(somewhere);
+  if (!somewhere) return;
+  b.body->SetTransform(b2Vec2(pos.x, pos.y), angle);
   b.body->SetAwake(true);
 }
 

@@ -1,6 +1,9 @@
 // 2D trigger contacts on Box2D, point tests, and the named input buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,94 @@ class ButtonWatcher : public engine::Behaviour {
     seen.push_back(s);
   }
 };
+
+// Scripts can give a collider any numbers. A shape or pose that is not finite has no contacts;
+// huge ones are still shapes; neither stops the pass or the contacts of sound colliders.
+TEST_F(Physics2DTest, CollidersWithImpossibleNumbersDoNotStopThePass) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kHuge = 1e30f;
+  struct Case {
+    const char* what;
+    std::function<void(engine::SceneObject*)> build;
+    bool finite;  // false: it must touch nothing
+  };
+  const std::vector<Case> cases = {
+      {"box of NaN size", [](auto* o) { o->template addComponent<engine::BoxCollider2D>()->setSize({kNaN, 1}); }, false},
+      {"box of infinite size", [](auto* o) { o->template addComponent<engine::BoxCollider2D>()->setSize({kInf, 1}); },
+       false},
+      {"huge box", [](auto* o) { o->template addComponent<engine::BoxCollider2D>()->setSize({kHuge, kHuge}); }, true},
+      {"box far off", [](auto* o) { o->template addComponent<engine::BoxCollider2D>()->setOffset({kHuge, -kHuge}); },
+       true},
+      {"box of NaN offset", [](auto* o) { o->template addComponent<engine::BoxCollider2D>()->setOffset({0, kNaN}); },
+       false},
+      {"circle of NaN radius", [](auto* o) { o->template addComponent<engine::CircleCollider2D>()->setRadius(kNaN); },
+       false},
+      {"circle of infinite radius",
+       [](auto* o) { o->template addComponent<engine::CircleCollider2D>()->setRadius(kInf); }, false},
+      {"huge circle far off",
+       [](auto* o) {
+         auto* c = o->template addComponent<engine::CircleCollider2D>();
+         c->setRadius(kHuge);
+         c->setOffset({kHuge, kHuge});
+       },
+       true},
+      {"polygon with a NaN point",
+       [](auto* o) { o->template addComponent<engine::PolygonCollider2D>()->setPoints({{0, 0}, {1, kNaN}, {1, 1}}); },
+       false},
+      {"huge polygon",
+       [](auto* o) {
+         o->template addComponent<engine::PolygonCollider2D>()->setPoints({{-kHuge, -kHuge}, {kHuge, -kHuge}, {0, kHuge}});
+       },
+       true},
+      {"box at a NaN position",
+       [](auto* o) {
+         o->transform()->setPosition(Vector3(kNaN, 0, 0));
+         o->template addComponent<engine::BoxCollider2D>();
+       },
+       false},
+      {"box at an infinite position",
+       [](auto* o) {
+         o->transform()->setPosition(Vector3(0, -kInf, 0));
+         o->template addComponent<engine::BoxCollider2D>();
+       },
+       false},
+      {"box of NaN scale",
+       [](auto* o) {
+         o->transform()->setLocalScale(Vector3(kNaN, 1, 1));
+         o->template addComponent<engine::BoxCollider2D>();
+       },
+       false},
+      {"box of huge scale",
+       [](auto* o) {
+         o->transform()->setLocalScale(Vector3(kHuge, kHuge, 1));
+         o->template addComponent<engine::BoxCollider2D>();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events().clear();
+    engine::SceneObject* gate = make("gate", 0, 0);
+    gate->addComponent<engine::BoxCollider2D>()->setIsTrigger(true);
+    engine::SceneObject* ball = make("ball", 0.2f, 0);
+    ball->addComponent<engine::CircleCollider2D>()->setRadius(0.5f);
+    engine::SceneObject* odd = make("odd", 0, 0);
+    c.build(odd);
+    step();
+    step();
+    const auto seen = events();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "gate enter ball"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "ball stay gate"), seen.end());
+    if (!c.finite) {
+      for (const std::string& e : seen) EXPECT_EQ(e.find("odd"), std::string::npos) << e;
+    }
+    world_.destroyImmediate(gate);
+    world_.destroyImmediate(ball);
+    world_.destroyImmediate(odd);
+    step();
+  }
+}
 
 TEST(InputTest, EdgesBelongToOneFrame) {
   engine::World world;
