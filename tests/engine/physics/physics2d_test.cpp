@@ -254,6 +254,18 @@ TEST_F(Physics2DTest, CollidersWithImpossibleNumbersDoNotStopThePass) {
     world_.destroyImmediate(odd);
     step();
   }
+
+  // Back at a finite pose, a collider takes part again.
+  events().clear();
+  engine::SceneObject* gate = make("gate", 0, 0);
+  gate->addComponent<engine::BoxCollider2D>()->setIsTrigger(true);
+  engine::SceneObject* lost = make("lost", kNaN, 0);
+  lost->addComponent<engine::CircleCollider2D>()->setRadius(0.5f);
+  step();
+  EXPECT_TRUE(events().empty());
+  lost->transform()->setPosition(Vector3(0.3f, 0, 0));
+  step();
+  EXPECT_EQ(events(), (std::vector<std::string>{"gate enter lost", "lost enter gate"}));
 }
 
 TEST(InputTest, EdgesBelongToOneFrame) {
