@@ -168,8 +168,8 @@ class ButtonWatcher : public engine::Behaviour {
   }
 };
 
-// Scripts can give a collider any numbers. A shape or pose that is not finite has no contacts;
-// huge ones are still shapes; neither stops the pass or the contacts of sound colliders.
+// Scripts can give a collider any numbers. A shape or pose that is not finite has no contacts,
+// and neither it nor a huge one stops the pass or the contacts of sound colliders.
 TEST_F(Physics2DTest, CollidersWithImpossibleNumbersDoNotStopThePass) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();
