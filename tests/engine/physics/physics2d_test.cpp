@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -174,63 +173,32 @@ TEST_F(Physics2DTest, CollidersWithImpossibleNumbersDoNotStopThePass) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInf = std::numeric_limits<float>::infinity();
   constexpr float kHuge = 1e30f;
+  enum class Shape { Box, Circle, Polygon };
   struct Case {
     const char* what;
-    std::function<void(engine::SceneObject*)> build;
-    bool finite;  // false: it must touch nothing
+    Shape shape;
+    Vector2 size{1, 1};  // a box's size; a circle's radius is x
+    Vector2 offset{0, 0};
+    std::vector<Vector2> points{};
+    Vector3 position{0, 0, 0};
+    Vector3 scale{1, 1, 1};
+    bool finite = false;  // false: it must touch nothing
   };
-  const std::vector<Case> cases = {
-      {"box of NaN size", [](auto* o) { o->template addComponent<engine::BoxCollider2D>()->setSize({kNaN, 1}); }, false},
-      {"box of infinite size", [](auto* o) { o->template addComponent<engine::BoxCollider2D>()->setSize({kInf, 1}); },
-       false},
-      {"huge box", [](auto* o) { o->template addComponent<engine::BoxCollider2D>()->setSize({kHuge, kHuge}); }, true},
-      {"box far off", [](auto* o) { o->template addComponent<engine::BoxCollider2D>()->setOffset({kHuge, -kHuge}); },
-       true},
-      {"box of NaN offset", [](auto* o) { o->template addComponent<engine::BoxCollider2D>()->setOffset({0, kNaN}); },
-       false},
-      {"circle of NaN radius", [](auto* o) { o->template addComponent<engine::CircleCollider2D>()->setRadius(kNaN); },
-       false},
-      {"circle of infinite radius",
-       [](auto* o) { o->template addComponent<engine::CircleCollider2D>()->setRadius(kInf); }, false},
-      {"huge circle far off",
-       [](auto* o) {
-         auto* c = o->template addComponent<engine::CircleCollider2D>();
-         c->setRadius(kHuge);
-         c->setOffset({kHuge, kHuge});
-       },
-       true},
-      {"polygon with a NaN point",
-       [](auto* o) { o->template addComponent<engine::PolygonCollider2D>()->setPoints({{0, 0}, {1, kNaN}, {1, 1}}); },
-       false},
-      {"huge polygon",
-       [](auto* o) {
-         o->template addComponent<engine::PolygonCollider2D>()->setPoints({{-kHuge, -kHuge}, {kHuge, -kHuge}, {0, kHuge}});
-       },
-       true},
-      {"box at a NaN position",
-       [](auto* o) {
-         o->transform()->setPosition(Vector3(kNaN, 0, 0));
-         o->template addComponent<engine::BoxCollider2D>();
-       },
-       false},
-      {"box at an infinite position",
-       [](auto* o) {
-         o->transform()->setPosition(Vector3(0, -kInf, 0));
-         o->template addComponent<engine::BoxCollider2D>();
-       },
-       false},
-      {"box of NaN scale",
-       [](auto* o) {
-         o->transform()->setLocalScale(Vector3(kNaN, 1, 1));
-         o->template addComponent<engine::BoxCollider2D>();
-       },
-       false},
-      {"box of huge scale",
-       [](auto* o) {
-         o->transform()->setLocalScale(Vector3(kHuge, kHuge, 1));
-         o->template addComponent<engine::BoxCollider2D>();
-       },
-       true},
+  const Case cases[] = {
+      {"box of NaN size", Shape::Box, {kNaN, 1}},
+      {"box of infinite size", Shape::Box, {kInf, 1}},
+      {"huge box", Shape::Box, {kHuge, kHuge}, {}, {}, {}, {1, 1, 1}, true},
+      {"box far off", Shape::Box, {1, 1}, {kHuge, -kHuge}, {}, {}, {1, 1, 1}, true},
+      {"box of NaN offset", Shape::Box, {1, 1}, {0, kNaN}},
+      {"circle of NaN radius", Shape::Circle, {kNaN, 0}},
+      {"circle of infinite radius", Shape::Circle, {kInf, 0}},
+      {"huge circle far off", Shape::Circle, {kHuge, 0}, {kHuge, kHuge}, {}, {}, {1, 1, 1}, true},
+      {"polygon with a NaN point", Shape::Polygon, {}, {}, {{0, 0}, {1, kNaN}, {1, 1}}},
+      {"huge polygon", Shape::Polygon, {}, {}, {{-kHuge, -kHuge}, {kHuge, -kHuge}, {0, kHuge}}, {}, {1, 1, 1}, true},
+      {"box at a NaN position", Shape::Box, {1, 1}, {}, {}, {kNaN, 0, 0}},
+      {"box at an infinite position", Shape::Box, {1, 1}, {}, {}, {0, -kInf, 0}},
+      {"box of NaN scale", Shape::Box, {1, 1}, {}, {}, {}, {kNaN, 1, 1}},
+      {"box of huge scale", Shape::Box, {1, 1}, {}, {}, {}, {kHuge, kHuge, 1}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,8 +207,24 @@ TEST_F(Physics2DTest, CollidersWithImpossibleNumbersDoNotStopThePass) {
     gate->addComponent<engine::BoxCollider2D>()->setIsTrigger(true);
     engine::SceneObject* ball = make("ball", 0.2f, 0);
     ball->addComponent<engine::CircleCollider2D>()->setRadius(0.5f);
-    engine::SceneObject* odd = make("odd", 0, 0);
-    c.build(odd);
+    engine::SceneObject* odd = make("odd", c.position.x, c.position.y);
+    odd->transform()->setLocalScale(c.scale);
+    engine::Collider2D* collider = nullptr;
+    switch (c.shape) {
+      case Shape::Box:
+        collider = odd->addComponent<engine::BoxCollider2D>();
+        static_cast<engine::BoxCollider2D*>(collider)->setSize(c.size);
+        break;
+      case Shape::Circle:
+        collider = odd->addComponent<engine::CircleCollider2D>();
+        static_cast<engine::CircleCollider2D*>(collider)->setRadius(c.size.x);
+        break;
+      case Shape::Polygon:
+        collider = odd->addComponent<engine::PolygonCollider2D>();
+        static_cast<engine::PolygonCollider2D*>(collider)->setPoints(c.points);
+        break;
+    }
+    collider->setOffset(c.offset);
     step();
     step();
     const auto seen = events();
